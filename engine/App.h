@@ -1,0 +1,141 @@
+// The world of one run: the scene, the clock, routines, tweens, input, stored settings, the
+// data folders, the random source and messages to named objects. Tearing an App down clears
+// every static instance the game registered, so each test starts from a fresh world.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+class Camera;
+
+struct AppOptions {
+  std::string persistentDir;  // the app's persistent data folder (created when missing)
+  std::string packagedDir;    // packaged resources; empty = found next to the binary or in the source tree
+  uint64_t seed = 0x5eed;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+};
+
+class App {
+ public:
+  using WallClock = std::chrono::system_clock::time_point;
+
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The App of this run (there is one at a time), or null.
+  static App* Current();
+
+  // Scene.
+  Object& Root() { return *root_; }
+  Object* CreateObject(std::string name, Object* parent = nullptr);
+  // The first active object with that name, depth first, or null.
+  Object* Find(const std::string& name) const;
+  // Marks an object (and its children) for removal at the end of this frame.
+  void Destroy(Object* obj);
+
+  // One frame: messages, input, fixed steps, Start/Update, routines, tweens, removals.
+  void Step(float dt);
+  // Steps frames of dt until pred holds or maxFrames have run; returns whether pred held.
+  bool StepUntil(const std::function<bool()>& pred, int maxFrames, float dt = 1.f / 60);
+  void StepSeconds(float seconds, float dt = 1.f / 60);
+
+  // Clock: game time (seconds since start), the frame's delta and count.
+  float Time() const { return static_cast<float>(time_); }
+  double TimeExact() const { return time_; }
+  float DeltaTime() const { return deltaTime_; }
+  uint64_t FrameCount() const { return frame_; }
+  static constexpr float kFixedDeltaTime = 0.02f;
+
+  // The device's wall clock (local date-times) and its millisecond tick count; tests may pin both.
+  WallClock Now() const { return wallClock_ ? wallClock_() : std::chrono::system_clock::now(); }
+  void SetWallClock(std::function<WallClock()> clock) { wallClock_ = std::move(clock); }
+  int32_t TickCount() const;
+  void SetTickCount(std::function<int32_t()> ticks) { tickCount_ = std::move(ticks); }
+
+  Input& GetInput() { return input_; }
+  TweenManager& Tweens() { return tweens_; }
+  RoutineScheduler& Routines() { return routines_; }
+  PlayerPrefs& Prefs() { return *prefs_; }
+  Random& Rand() { return random_; }
+
+  // Screen size in pixels.
+  int ScreenWidth() const { return screenWidth_; }
+  int ScreenHeight() const { return screenHeight_; }
+  void SetScreenSize(int w, int h) {
+    screenWidth_ = w;
+    screenHeight_ = h;
+  }
+
+  Camera* MainCamera() const { return mainCamera_; }
+  void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
+
+  const std::string& PersistentDataPath() const { return persistentDir_; }
+  const std::string& PackagedDataPath() const { return packagedDir_; }
+
+  // Queues a call of `method` on the components of the object named objectName that registered
+  // it; delivered at the start of the next frame on the main thread. Safe from any thread.
+  void SendMessage(const std::string& objectName, const std::string& method,
+                   const std::string& text);
+
+  // Quitting: a request the desktop loop reads.
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  // A static instance pointer that this App clears when it is torn down.
+  template <class T>
+  void ClearOnTeardown(T*& slot) {
+    T** p = &slot;
+    staticSlots_.push_back([p] { *p = nullptr; });
+  }
+
+ private:
+  void DeliverMessages();
+  void RunStarts(Object& obj);
+  void RunUpdates(Object& obj, bool fixed);
+  void RemoveDestroyed(Object& obj);
+  void TearDownObject(Object& obj);
+
+  std::unique_ptr<Object> root_;
+  double time_ = 0;
+  float deltaTime_ = 0;
+  double fixedAccumulator_ = 0;
+  uint64_t frame_ = 0;
+  bool anyDestroyed_ = false;
+  std::function<WallClock()> wallClock_;
+  std::function<int32_t()> tickCount_;
+  Input input_;
+  TweenManager tweens_;
+  RoutineScheduler routines_;
+  std::unique_ptr<PlayerPrefs> prefs_;
+  Random random_;
+  int screenWidth_, screenHeight_;
+  Camera* mainCamera_ = nullptr;
+  std::string persistentDir_, packagedDir_;
+  bool quitRequested_ = false;
+
+  struct Message {
+    std::string object, method, text;
+  };
+  std::mutex messagesMutex_;
+  std::vector<Message> messages_;
+  std::vector<std::function<void()>> staticSlots_;
+};
+
+}  // namespace engine

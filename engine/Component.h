@@ -1,0 +1,60 @@
+// Base of every behaviour attached to an Object: lifecycle hooks, routines and named messages.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Routine.h"
+
+namespace engine {
+
+class App;
+class Object;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  Object& GetObject() const { return *object_; }
+  App& GetApp() const;
+
+  // Called once when the component is added.
+  virtual void Awake() {}
+  // Called once before the first Update of the component.
+  virtual void Start() {}
+  virtual void Update() {}
+  // Called on every fixed step (50 per second of game time).
+  virtual void FixedUpdate() {}
+  // Called when the owning object is removed at the end of the frame.
+  virtual void OnDestroy() {}
+
+  bool enabled = true;
+  // Whether the component runs its hooks this frame (enabled and its object active).
+  bool IsActiveAndEnabled() const;
+
+  // Runs the routine up to its first wait now; the App resumes it on later frames.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+  // Registers the handler of a message sent with App::SendMessage(objectName, method, text).
+  void RegisterMessage(const std::string& method, std::function<void(const std::string&)> fn);
+  // Delivers a message to this component; false when it has no such handler.
+  bool ReceiveMessage(const std::string& method, const std::string& text);
+
+ private:
+  friend class Object;
+  Object* object_ = nullptr;
+  bool started_ = false;
+  std::unordered_map<std::string, std::function<void(const std::string&)>> messages_;
+
+ public:
+  bool HasStarted() const { return started_; }
+  void MarkStarted() { started_ = true; }
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// Stored settings: a key-value store kept in the persistent data folder ("prefs.json"),
+// written atomically at the end of a frame in which something changed, and on Save().
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  // Loads the store from the file; a missing or unreadable file gives an empty store.
+  explicit PlayerPrefs(std::string filePath);
+
+  void SetString(const std::string& key, const std::string& value);
+  std::string GetString(const std::string& key, const std::string& fallback = "") const;
+  void SetInt(const std::string& key, int value);
+  int GetInt(const std::string& key, int fallback = 0) const;
+  void SetFloat(const std::string& key, float value);
+  float GetFloat(const std::string& key, float fallback = 0) const;
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+  // Writes the store when it changed; false when the write failed (the old file stays).
+  bool Save();
+  bool Dirty() const { return dirty_; }
+  const std::string& FilePath() const { return path_; }
+
+ private:
+  std::string path_;
+  nlohmann::json values_ = nlohmann::json::object();
+  bool dirty_ = false;
+};
+
+}  // namespace engine
