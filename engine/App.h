@@ -25,6 +25,7 @@ class Camera;
 struct AppOptions {
   std::string persistentDir;  // the app's persistent data folder (created when missing)
   std::string packagedDir;    // packaged resources; empty = found next to the binary or in the source tree
+  std::string settingsFile;   // the build settings; empty = settings.json of the packaged folder
   uint64_t seed = 0x5eed;
   int screenWidth = 1080;
   int screenHeight = 1920;
@@ -86,6 +87,14 @@ class App {
   Camera* MainCamera() const { return mainCamera_; }
   void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
 
+  // The build settings (data/settings.json): package id, version, addresses, keys.
+  const nlohmann::json& Settings() const { return settings_; }
+  // Overrides one top-level setting for this run (options, environment, tests).
+  void OverrideSetting(const std::string& key, nlohmann::json value) {
+    settings_[key] = std::move(value);
+  }
+  std::string SettingString(const std::string& key, const std::string& fallback = "") const;
+
   const std::string& PersistentDataPath() const { return persistentDir_; }
   const std::string& PackagedDataPath() const { return packagedDir_; }
 
@@ -128,6 +137,7 @@ class App {
   int screenWidth_, screenHeight_;
   Camera* mainCamera_ = nullptr;
   std::string persistentDir_, packagedDir_;
+  nlohmann::json settings_ = nlohmann::json::object();
   bool quitRequested_ = false;
 
   struct Message {
