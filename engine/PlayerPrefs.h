@@ -26,12 +26,15 @@ class PlayerPrefs {
   // Writes the store when it changed; false when the write failed (the old file stays).
   bool Save();
   bool Dirty() const { return dirty_; }
+  // Changed and not yet tried since the last failed write (so a broken disk is not hammered).
+  bool PendingWrite() const { return dirty_ && !writeFailed_; }
   const std::string& FilePath() const { return path_; }
 
  private:
   std::string path_;
   nlohmann::json values_ = nlohmann::json::object();
   bool dirty_ = false;
+  bool writeFailed_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,219 @@
+#include "engine/App.h"
+
+#include <filesystem>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/Camera.h"
+#include "engine/Files.h"
+
+namespace engine {
+
+namespace {
+App* gCurrent = nullptr;
+
+std::string FindPackagedDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Next to the binary (an installed game), else the source tree the build came from.
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (fs::path p : {exe.parent_path() / "data", exe.parent_path().parent_path() / "data"}) {
+      if (fs::exists(p / "settings.json", ec)) return p.string();
+    }
+  }
+#ifdef RP_SOURCE_DATA_DIR
+  return RP_SOURCE_DATA_DIR;
+#else
+  return "data";
+#endif
+}
+}  // namespace
+
+App* App::Current() { return gCurrent; }
+
+App::App(AppOptions options)
+    : random_(options.seed),
+      screenWidth_(options.screenWidth),
+      screenHeight_(options.screenHeight),
+      persistentDir_(std::move(options.persistentDir)),
+      packagedDir_(options.packagedDir.empty() ? FindPackagedDir()
+                                               : std::move(options.packagedDir)) {
+  gCurrent = this;
+  root_ = std::make_unique<Object>(*this, "<root>", nullptr);
+  if (persistentDir_.empty()) persistentDir_ = (std::filesystem::temp_directory_path() / "rollpaint").string();
+  std::error_code ec;
+  std::filesystem::create_directories(persistentDir_, ec);
+  prefs_ = std::make_unique<PlayerPrefs>(persistentDir_ + "/prefs.json");
+
+  std::string settingsFile =
+      options.settingsFile.empty() ? packagedDir_ + "/settings.json" : options.settingsFile;
+  if (auto text = files::ReadAll(settingsFile)) {
+    settings_ = nlohmann::json::parse(*text, nullptr, false);
+    if (!settings_.is_object()) {
+      spdlog::error("settings file {} is not a JSON object", settingsFile);
+      settings_ = nlohmann::json::object();
+    }
+  } else {
+    spdlog::error("settings file {} cannot be read", settingsFile);
+  }
+}
+
+App::~App() {
+  // Routines and tweens first: their frames and callbacks may point into components.
+  routines_.Clear();
+  tweens_.Clear();
+  root_->CallOnDestroy();
+  routines_.Clear();
+  tweens_.Clear();
+  root_.reset();
+  prefs_->Save();
+  for (auto& clear : staticSlots_) clear();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+int32_t App::TickCount() const {
+  if (tickCount_) return tickCount_();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+  return static_cast<int32_t>(static_cast<uint32_t>(ms));
+}
+
+std::string App::SettingString(const std::string& key, const std::string& fallback) const {
+  auto it = settings_.find(key);
+  if (it == settings_.end() || !it->is_string()) return fallback;
+  return it->get<std::string>();
+}
+
+Object* App::CreateObject(std::string name, Object* parent) {
+  return (parent ? parent : root_.get())->CreateChild(std::move(name));
+}
+
+namespace {
+Object* FindActive(Object& obj, const std::string& name) {
+  for (size_t i = 0; i < obj.ChildCount(); ++i) {
+    Object* c = obj.Child(i);
+    if (!c->ActiveSelf() || c->IsDestroyed()) continue;
+    if (c->Name() == name) return c;
+    if (Object* d = FindActive(*c, name)) return d;
+  }
+  return nullptr;
+}
+}  // namespace
+
+Object* App::Find(const std::string& name) const { return FindActive(*root_, name); }
+
+void App::Destroy(Object* obj) {
+  if (!obj || obj == root_.get() || obj->destroyed_) return;
+  obj->destroyed_ = true;
+  anyDestroyed_ = true;
+}
+
+void App::SendMessage(const std::string& objectName, const std::string& method,
+                      const std::string& text) {
+  std::lock_guard lock(messagesMutex_);
+  messages_.push_back({objectName, method, text});
+}
+
+void App::DeliverMessages() {
+  std::vector<Message> batch;
+  {
+    std::lock_guard lock(messagesMutex_);
+    batch.swap(messages_);
+  }
+  for (auto& m : batch) {
+    Object* target = Find(m.object);
+    if (!target) {
+      spdlog::warn("message {}.{} has no receiver", m.object, m.method);
+      continue;
+    }
+    bool handled = false;
+    // Handlers may add components; walk by index.
+    for (size_t i = 0; i < target->components_.size(); ++i)
+      handled = target->components_[i]->ReceiveMessage(m.method, m.text) || handled;
+    if (!handled) spdlog::warn("message {}.{} has no handler", m.object, m.method);
+  }
+}
+
+void App::RunStarts(Object& obj) {
+  if (!obj.active_ || obj.destroyed_) return;
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component* c = obj.components_[i].get();
+    if (c->enabled && !c->HasStarted()) {
+      c->MarkStarted();
+      c->Start();
+    }
+  }
+  for (size_t i = 0; i < obj.children_.size(); ++i) RunStarts(*obj.children_[i]);
+}
+
+void App::RunUpdates(Object& obj, bool fixed) {
+  if (!obj.active_ || obj.destroyed_) return;
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component* c = obj.components_[i].get();
+    if (!c->enabled || !c->HasStarted()) continue;
+    if (fixed)
+      c->FixedUpdate();
+    else
+      c->Update();
+    if (!obj.active_ || obj.destroyed_) return;
+  }
+  // Children created during this loop are updated from the next frame (they start first).
+  const size_t count = obj.children_.size();
+  for (size_t i = 0; i < count && i < obj.children_.size(); ++i) RunUpdates(*obj.children_[i], fixed);
+}
+
+void App::RemoveDestroyed(Object& obj) {
+  for (size_t i = 0; i < obj.children_.size();) {
+    Object* c = obj.children_[i].get();
+    if (c->destroyed_) {
+      c->CallOnDestroy();
+      obj.children_.erase(obj.children_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      RemoveDestroyed(*c);
+      ++i;
+    }
+  }
+}
+
+void App::Step(float dt) {
+  gCurrent = this;
+  ++frame_;
+  deltaTime_ = dt;
+  time_ += dt;
+
+  DeliverMessages();
+  input_.BeginFrame();
+  RunStarts(*root_);
+
+  fixedAccumulator_ += dt;
+  while (fixedAccumulator_ >= kFixedDeltaTime) {
+    fixedAccumulator_ -= kFixedDeltaTime;
+    RunUpdates(*root_, true);
+  }
+  RunUpdates(*root_, false);
+  routines_.Tick(frame_, time_);
+  tweens_.Step(dt);
+
+  while (anyDestroyed_) {
+    anyDestroyed_ = false;
+    RemoveDestroyed(*root_);
+  }
+  if (prefs_->PendingWrite()) prefs_->Save();
+}
+
+bool App::StepUntil(const std::function<bool()>& pred, int maxFrames, float dt) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (pred()) return true;
+    Step(dt);
+  }
+  return pred();
+}
+
+void App::StepSeconds(float seconds, float dt) {
+  int frames = static_cast<int>(seconds / dt + 0.5f);
+  for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+}  // namespace engine
