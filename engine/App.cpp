@@ -108,6 +108,12 @@ void App::Destroy(Object* obj) {
   if (!obj || obj == root_.get() || obj->destroyed_) return;
   obj->destroyed_ = true;
   anyDestroyed_ = true;
+  // The object stays in the scene until the end of the frame, but its routines end now.
+  std::function<void(Object&)> stop = [&](Object& o) {
+    for (auto& c : o.components_) routines_.StopAll(c.get());
+    for (auto& ch : o.children_) stop(*ch);
+  };
+  stop(*obj);
 }
 
 void App::SendMessage(const std::string& objectName, const std::string& method,

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/App.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using engine::App;
+
+struct Recorder : engine::Component {
+  std::vector<std::string>* log = nullptr;
+  std::string tag;
+  void Start() override { log->push_back(tag + " start"); }
+  void Update() override { log->push_back(tag + " update"); }
+  void OnDestroy() override { log->push_back(tag + " destroy"); }
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir;
+  std::vector<std::string> log;  // outlives the App, whose teardown still reports OnDestroy
+  App app{{.persistentDir = dir.Path()}};
+};
+
+TEST_F(SceneTest, DestroyTakesEffectAtTheEndOfTheFrame) {
+  engine::Object* root = app.CreateObject("map1");
+  for (int i = 0; i < 3; ++i) root->CreateChild("floor");
+  for (size_t i = 0; i < root->ChildCount(); ++i) app.Destroy(root->Child(i));
+  // Within the frame the parent still reports its children.
+  EXPECT_EQ(root->ChildCount(), 3u);
+  EXPECT_TRUE(root->Child(0)->IsDestroyed());
+  app.Step(0.016f);
+  EXPECT_EQ(root->ChildCount(), 0u);
+}
+
+TEST_F(SceneTest, LifecycleRunsStartBeforeUpdateAndOnDestroyOnRemoval) {
+  auto& r = app.CreateObject("a")->AddComponent<Recorder>();
+  r.log = &log;
+  r.tag = "a";
+  app.Step(0.016f);
+  app.Step(0.016f);
+  app.Destroy(&r.GetObject());
+  app.Step(0.016f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a start", "a update", "a update", "a destroy"}));
+}
+
+TEST_F(SceneTest, InactiveObjectsAreNotUpdatedNorFound) {
+  engine::Object* parent = app.CreateObject("parent");
+  engine::Object* child = parent->CreateChild("child");
+  auto& r = child->AddComponent<Recorder>();
+  r.log = &log;
+  r.tag = "c";
+  parent->SetActive(false);
+  app.Step(0.016f);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_EQ(app.Find("child"), nullptr);
+  parent->SetActive(true);
+  EXPECT_EQ(app.Find("child"), child);
+}
+
+TEST_F(SceneTest, WorldPositionFollowsParentPositionAndScale) {
+  engine::Object* root = app.CreateObject("root");
+  root->localPosition = {1, 0, 0};
+  root->localScale = {2, 2, 2};
+  engine::Object* child = root->CreateChild("child");
+  child->localPosition = {0.5f, 0, -1};
+  EXPECT_EQ(child->WorldPosition(), (engine::Vec3{2, 0, -2}));
+  child->SetWorldPosition({3, 0, 0});
+  EXPECT_EQ(child->localPosition, (engine::Vec3{1, 0, 0}));
+}
+
+struct Listener : engine::Component {
+  std::vector<std::string> got;
+  void Awake() override {
+    RegisterMessage("Callback", [this](const std::string& text) { got.push_back(text); });
+  }
+};
+
+TEST_F(SceneTest, MessagesToNamedObjectsArriveAtTheNextFrameInOrder) {
+  auto& l = app.CreateObject("AdsManager")->AddComponent<Listener>();
+  app.SendMessage("AdsManager", "Callback", "INIT_SUCCEED");
+  app.SendMessage("AdsManager", "Callback", "REWARD_COMPLETE");
+  app.SendMessage("Nobody", "Callback", "lost");
+  EXPECT_TRUE(l.got.empty());
+  app.Step(0.016f);
+  EXPECT_EQ(l.got, (std::vector<std::string>{"INIT_SUCCEED", "REWARD_COMPLETE"}));
+}
+
+struct Singleton : engine::Component {
+  static Singleton* inst;
+  void Awake() override {
+    if (!inst) {
+      inst = this;
+      GetApp().ClearOnTeardown(inst);
+    }
+  }
+};
+Singleton* Singleton::inst = nullptr;
+
+TEST(AppTeardown, ClearsEveryRegisteredStaticInstance) {
+  testing_support::TempDir dir;
+  {
+    App app({.persistentDir = dir.Path()});
+    app.CreateObject("s")->AddComponent<Singleton>();
+    ASSERT_NE(Singleton::inst, nullptr);
+  }
+  EXPECT_EQ(Singleton::inst, nullptr);
+  EXPECT_EQ(App::Current(), nullptr);
+}
+
+TEST(AppRandom, SameSeedSameSequenceAndRangesStayInBounds) {
+  engine::Random a(42), b(42);
+  for (int i = 0; i < 1000; ++i) {
+    int x = a.Range(3, 9);
+    EXPECT_EQ(x, b.Range(3, 9));
+    EXPECT_GE(x, 3);
+    EXPECT_LT(x, 9);
+  }
+  EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+}  // namespace
