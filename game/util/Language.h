@@ -1,0 +1,19 @@
+// Lookup of the game's message table (the configuration loader's langXML) with numbered
+// arguments put into the text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Language {
+ public:
+  // langXML[id] with "{0}", "{1}" ... replaced by the arguments ("{{" and "}}" are braces,
+  // "{0,5}" pads); "" when the table has no such id. A place without an argument stays as it is.
+  static std::string GetLang(int32_t id, const std::vector<std::string>& args = {});
+  // The language of the texts.
+  static std::string GetNowLangue() { return "zh"; }
+
+  // Composite formatting of one text.
+  static std::string Format(const std::string& format, const std::vector<std::string>& args);
+};
