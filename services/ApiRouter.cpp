@@ -1,0 +1,149 @@
+#include "services/ApiRouter.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "services/Crypto.h"
+#include "services/SignedToken.h"
+
+namespace services {
+namespace {
+
+const std::string* FindField(const FormFields& fields, const std::string& key) {
+  for (const auto& [k, v] : fields) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+bool HasDuplicateKeys(const FormFields& fields) {
+  std::vector<std::string> keys;
+  keys.reserve(fields.size());
+  for (const auto& f : fields) keys.push_back(f.first);
+  std::sort(keys.begin(), keys.end());
+  return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
+std::string ToLower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace
+
+const std::string* ApiCall::Query(const std::string& key) const {
+  return FindField(query, key);
+}
+
+const std::string* ApiCall::Form(const std::string& key) const {
+  return FindField(form, key);
+}
+
+ApiRouter::ApiRouter(Storage& storage, const ServicesSettings& settings, const ServerClock& clock)
+    : storage_(storage), settings_(settings), clock_(clock), replayGuard_(kWindowSeconds) {}
+
+void ApiRouter::Add(const std::string& method, const std::string& path, Access access, Body body,
+                    Handler handler) {
+  routes_[path].push_back(Route{method, access, body, std::move(handler)});
+}
+
+ApiReply ApiRouter::Dispatch(const httplib::Request& request) {
+  auto found = routes_.find(request.path);
+  if (found == routes_.end()) return ApiReply::Error(ApiCode::kNotFound, "接口不存在", 404);
+  const std::string method = request.method == "HEAD" ? "GET" : request.method;
+  const Route* route = nullptr;
+  std::string allowed;
+  for (const auto& r : found->second) {
+    if (r.method == method) route = &r;
+    allowed += (allowed.empty() ? "" : ", ") + r.method;
+  }
+  if (route == nullptr) {
+    ApiReply reply = ApiReply::Error(ApiCode::kWrongMethod, "不支持的请求方法", 405);
+    reply.headers.emplace_back("Allow", allowed);
+    return reply;
+  }
+
+  ApiCall call{request};
+  call.now = clock_.NowSeconds();
+  std::size_t question = request.target.find('?');
+  std::string_view rawQuery;
+  if (question != std::string::npos)
+    rawQuery = std::string_view(request.target).substr(question + 1);
+  auto query = UrlCodec::ParseFields(rawQuery, false);
+  if (!query || HasDuplicateKeys(*query)) {
+    return ApiReply::Error(ApiCode::kBadRequest, "请求参数格式错误", 400);
+  }
+  call.query = std::move(*query);
+
+  if (route->body == Body::kForm && !request.body.empty()) {
+    const std::string type = ToLower(request.get_header_value("Content-Type"));
+    if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
+      return ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400);
+    }
+    auto form = UrlCodec::ParseFields(request.body, true);
+    if (!form || HasDuplicateKeys(*form)) {
+      return ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400);
+    }
+    call.form = std::move(*form);
+  } else if (route->body == Body::kNone && !request.body.empty()) {
+    return ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400);
+  }
+
+  try {
+    if (route->access == Access::kSigned) {
+      if (auto refusal = Authenticate(call)) return *refusal;
+    }
+    return route->handler(call);
+  } catch (const std::exception& e) {
+    spdlog::error("services: {} {} failed: {}", request.method, request.path, e.what());
+    return ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500);
+  }
+}
+
+std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call) {
+  const httplib::Request& request = call.request;
+  const std::string authorization = request.get_header_value("Authorization");
+  static const std::string kBearer = "Bearer ";
+  if (authorization.rfind(kBearer, 0) != 0 || authorization.size() == kBearer.size() ||
+      authorization.size() > kBearer.size() + 128) {
+    return ApiReply::Error(ApiCode::kNotSignedIn, "登录已失效,请重新登录");
+  }
+  auto session = storage_.FindSession(Crypto::Sha256Hex(authorization.substr(kBearer.size())));
+  if (!session) return ApiReply::Error(ApiCode::kNotSignedIn, "登录已失效,请重新登录");
+
+  const std::string tsText = request.get_header_value("ts");
+  const std::string nonceText = request.get_header_value("nc");
+  const std::string signature = ToLower(request.get_header_value("sg"));
+  auto ts = SignedToken::ParseUnsigned(tsText, 12);
+  auto nonce = SignedToken::ParseUnsigned(nonceText, 9);
+  if (!ts || !nonce || signature.empty()) {
+    return ApiReply::Error(ApiCode::kBadSignature, "签名校验失败");
+  }
+  if (*ts < call.now - kWindowSeconds || *ts > call.now + kWindowSeconds) {
+    return ApiReply::Error(ApiCode::kStaleRequest, "请求时间无效,请校准时间后重试");
+  }
+  const std::string* packageName = call.Query("pn");
+  if (packageName == nullptr || *packageName != settings_.packageId) {
+    return ApiReply::Error(ApiCode::kWrongPackage, "应用不匹配");
+  }
+
+  FormFields sorted = call.query;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string text = "nonce=" + nonceText + "&timestamp=" + tsText + "&";
+  for (const auto& [key, value] : sorted) text += key + "=" + value + "&";
+  text += "key=" + Crypto::Base64Encode(session->signingKey);
+  if (!Crypto::ConstantTimeEquals(Crypto::Md5Hex(text), signature)) {
+    return ApiReply::Error(ApiCode::kBadSignature, "签名校验失败");
+  }
+  if (!replayGuard_.Remember(session->userId, *ts, static_cast<std::uint32_t>(*nonce), call.now)) {
+    return ApiReply::Error(ApiCode::kReplayed, "重复的请求");
+  }
+  call.userId = session->userId;
+  return std::nullopt;
+}
+
+}  // namespace services

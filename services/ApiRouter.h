@@ -1,0 +1,67 @@
+// Routes requests to the services' endpoints and enforces the request protocol on the signed
+// ones: bearer token, signature with the player's key, timestamp window and nonce reuse.
+#pragma once
+
+#include <httplib.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/ApiReply.h"
+#include "services/ReplayGuard.h"
+#include "services/ServerClock.h"
+#include "services/ServicesSettings.h"
+#include "services/Storage.h"
+#include "services/UrlCodec.h"
+
+namespace services {
+
+// What an endpoint handler gets: the decoded fields and, for signed calls, the player.
+struct ApiCall {
+  const httplib::Request& request;
+  long long userId = 0;
+  long long now = 0;
+  FormFields query;
+  FormFields form;
+
+  // The decoded value of a query (or form) field, or nullptr.
+  const std::string* Query(const std::string& key) const;
+  const std::string* Form(const std::string& key) const;
+};
+
+class ApiRouter {
+ public:
+  static constexpr long long kWindowSeconds = 300;
+
+  enum class Access { kOpen, kSigned };
+  enum class Body { kNone, kForm, kRaw };
+  using Handler = std::function<ApiReply(ApiCall&)>;
+
+  ApiRouter(Storage& storage, const ServicesSettings& settings, const ServerClock& clock);
+
+  void Add(const std::string& method, const std::string& path, Access access, Body body,
+           Handler handler);
+  // Never throws: failures become an error envelope.
+  ApiReply Dispatch(const httplib::Request& request);
+
+ private:
+  struct Route {
+    std::string method;
+    Access access;
+    Body body;
+    Handler handler;
+  };
+
+  std::optional<ApiReply> Authenticate(ApiCall& call);
+
+  Storage& storage_;
+  const ServicesSettings& settings_;
+  const ServerClock& clock_;
+  ReplayGuard replayGuard_;
+  std::map<std::string, std::vector<Route>> routes_;
+};
+
+}  // namespace services

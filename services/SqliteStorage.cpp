@@ -1,0 +1,528 @@
+#include "services/SqliteStorage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace services {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  open_id TEXT NOT NULL UNIQUE,
+  nickname TEXT NOT NULL DEFAULT '',
+  head_img_url TEXT NOT NULL DEFAULT '',
+  device_id TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  coin_total INTEGER NOT NULL DEFAULT 0 CHECK (coin_total >= 0),
+  freeze_day TEXT NOT NULL DEFAULT '',
+  freeze_today INTEGER NOT NULL DEFAULT 0,
+  freeze_earlier INTEGER NOT NULL DEFAULT 0,
+  withdrawn_coins INTEGER NOT NULL DEFAULT 0,
+  free_packet_taken INTEGER NOT NULL DEFAULT 0,
+  packets_granted INTEGER NOT NULL DEFAULT 0,
+  ecpm REAL, first_ecpm REAL, levels INTEGER,
+  attr_code TEXT, adid TEXT, attribution_type TEXT
+);
+CREATE TABLE IF NOT EXISTS sessions (
+  user_id INTEGER PRIMARY KEY REFERENCES users(id),
+  token_hash TEXT NOT NULL UNIQUE,
+  signing_key TEXT NOT NULL,
+  issued_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS contents (
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  slot INTEGER NOT NULL,
+  body TEXT NOT NULL,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, slot)
+);
+CREATE TABLE IF NOT EXISTS ledger (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  kind TEXT NOT NULL,
+  coins INTEGER NOT NULL,
+  freeze INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS ledger_user ON ledger(user_id);
+CREATE TABLE IF NOT EXISTS used_once (
+  kind TEXT NOT NULL,
+  id TEXT NOT NULL,
+  expires_at INTEGER NOT NULL,
+  PRIMARY KEY (kind, id)
+);
+CREATE INDEX IF NOT EXISTS used_once_expiry ON used_once(expires_at);
+CREATE TABLE IF NOT EXISTS captcha (
+  user_id INTEGER PRIMARY KEY REFERENCES users(id),
+  target REAL,
+  issued_at INTEGER NOT NULL DEFAULT 0,
+  pass_key TEXT,
+  passed_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS withdrawals (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  tier_code TEXT NOT NULL,
+  coins INTEGER NOT NULL,
+  amount REAL NOT NULL,
+  day TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS withdrawals_user ON withdrawals(user_id, tier_code, day);
+CREATE INDEX IF NOT EXISTS withdrawals_time ON withdrawals(created_at);
+CREATE TABLE IF NOT EXISTS ad_events (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  event_type TEXT NOT NULL,
+  ad_slot_id TEXT NOT NULL,
+  ecpm TEXT NOT NULL,
+  data TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+)sql";
+
+// Player ids are invitation codes; 0 and 1 mean "no account" to the client, so they start high.
+constexpr long long kFirstUserId = 100001;
+
+void CreateOwnerOnly(const std::string& path) {
+  int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) throw SqliteError("cannot create database file " + path);
+  ::close(fd);
+}
+
+}  // namespace
+
+SqliteStorage::ReadLease::ReadLease(SqliteStorage& owner) : owner_(owner) {
+  {
+    std::lock_guard lock(owner_.poolMutex_);
+    if (!owner_.readers_.empty()) {
+      connection_ = std::move(owner_.readers_.back());
+      owner_.readers_.pop_back();
+    }
+  }
+  if (!connection_) connection_ = std::make_unique<SqliteConnection>(owner_.path_, false);
+}
+
+SqliteStorage::ReadLease::~ReadLease() {
+  std::lock_guard lock(owner_.poolMutex_);
+  owner_.readers_.push_back(std::move(connection_));
+}
+
+SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
+  CreateOwnerOnly(path_);
+  writer_ = std::make_unique<SqliteConnection>(path_, true);
+  writer_->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+  Migrate();
+}
+
+SqliteStorage::~SqliteStorage() = default;
+
+void SqliteStorage::Migrate() {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  long long version = 0;
+  {
+    auto q = db.Prepare("SELECT version FROM schema_version");
+    if (q.Step()) version = q.Int(0);
+  }
+  if (version > kSchemaVersion) {
+    throw SqliteError("database schema is newer than these services");
+  }
+  if (version < 1) {
+    db.Exec(kSchema);
+    auto seq = db.Prepare("INSERT INTO sqlite_sequence(name, seq) VALUES ('users', ?)");
+    seq.Bind(1, kFirstUserId - 1).Run();
+    db.Prepare("DELETE FROM schema_version").Run();
+    db.Prepare("INSERT INTO schema_version(version) VALUES (1)").Run();
+  }
+  tx.Commit();
+}
+
+bool SqliteStorage::SpendOnce(const char* kind, const std::string& id, long long expiresAt,
+                              long long now) {
+  SqliteConnection& db = *writer_;
+  db.Prepare("DELETE FROM used_once WHERE expires_at < ?").Bind(1, now).Run();
+  auto insert =
+      db.Prepare("INSERT OR IGNORE INTO used_once(kind, id, expires_at) VALUES (?, ?, ?)");
+  insert.Bind(1, std::string(kind)).Bind(2, id).Bind(3, expiresAt).Run();
+  return db.Changes() == 1;
+}
+
+void SqliteStorage::InstallSession(long long userId, const NewSession& session, long long now) {
+  auto q = writer_->Prepare(
+      "INSERT INTO sessions(user_id, token_hash, signing_key, issued_at) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT(user_id) DO UPDATE SET token_hash = excluded.token_hash, "
+      "signing_key = excluded.signing_key, issued_at = excluded.issued_at");
+  q.Bind(1, userId).Bind(2, session.tokenHash).Bind(3, session.signingKey).Bind(4, now).Run();
+}
+
+SignInOutcome SqliteStorage::SignIn(const WechatIdentity& identity, long long codeExpiresAt,
+                                    const std::string& deviceId, const NewSession& session,
+                                    long long now, long long& userId) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  if (!SpendOnce("wechat", identity.codeId, codeExpiresAt, now)) return SignInOutcome::kCodeUsed;
+  {
+    auto find = db.Prepare("SELECT id FROM users WHERE open_id = ?");
+    find.Bind(1, identity.openId);
+    userId = find.Step() ? find.Int(0) : 0;
+  }
+  if (userId == 0) {
+    auto insert = db.Prepare(
+        "INSERT INTO users(open_id, nickname, device_id, created_at) VALUES (?, ?, ?, ?)");
+    insert.Bind(1, identity.openId).Bind(2, identity.nickname).Bind(3, deviceId).Bind(4, now).Run();
+    userId = db.LastInsertId();
+  } else {
+    auto update = db.Prepare(
+        "UPDATE users SET nickname = CASE WHEN ? = '' THEN nickname ELSE ? END, "
+        "device_id = CASE WHEN ? = '' THEN device_id ELSE ? END WHERE id = ?");
+    update.Bind(1, identity.nickname).Bind(2, identity.nickname).Bind(3, deviceId);
+    update.Bind(4, deviceId).Bind(5, userId).Run();
+  }
+  InstallSession(userId, session, now);
+  tx.Commit();
+  return SignInOutcome::kOk;
+}
+
+SignInOutcome SqliteStorage::BindWechat(long long userId, const WechatIdentity& identity,
+                                        long long codeExpiresAt, const NewSession& session,
+                                        long long now) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  if (!SpendOnce("wechat", identity.codeId, codeExpiresAt, now)) return SignInOutcome::kCodeUsed;
+  {
+    auto find = db.Prepare("SELECT id FROM users WHERE open_id = ?");
+    find.Bind(1, identity.openId);
+    if (find.Step() && find.Int(0) != userId) return SignInOutcome::kOpenIdTaken;
+  }
+  auto update = db.Prepare(
+      "UPDATE users SET open_id = ?, nickname = CASE WHEN ? = '' THEN nickname ELSE ? END "
+      "WHERE id = ?");
+  update.Bind(1, identity.openId).Bind(2, identity.nickname).Bind(3, identity.nickname);
+  update.Bind(4, userId).Run();
+  InstallSession(userId, session, now);
+  tx.Commit();
+  return SignInOutcome::kOk;
+}
+
+std::optional<Session> SqliteStorage::FindSession(const std::string& tokenHash) {
+  ReadLease db(*this);
+  auto q = db->Prepare("SELECT user_id, signing_key FROM sessions WHERE token_hash = ?");
+  q.Bind(1, tokenHash);
+  if (!q.Step()) return std::nullopt;
+  return Session{q.Int(0), q.Text(1)};
+}
+
+std::optional<UserProfile> SqliteStorage::FindUser(long long userId) {
+  ReadLease db(*this);
+  auto q = db->Prepare("SELECT open_id, nickname, head_img_url FROM users WHERE id = ?");
+  q.Bind(1, userId);
+  if (!q.Step()) return std::nullopt;
+  return UserProfile{userId, q.Text(0), q.Text(1), q.Text(2)};
+}
+
+std::array<std::string, Storage::kContentSlots> SqliteStorage::Contents(long long userId) {
+  std::array<std::string, kContentSlots> out;
+  ReadLease db(*this);
+  auto q = db->Prepare("SELECT slot, body FROM contents WHERE user_id = ?");
+  q.Bind(1, userId);
+  while (q.Step()) {
+    long long slot = q.Int(0);
+    if (slot >= 1 && slot <= kContentSlots) out[static_cast<std::size_t>(slot - 1)] = q.Text(1);
+  }
+  return out;
+}
+
+void SqliteStorage::SaveContents(long long userId,
+                                 const std::vector<std::pair<int, std::string>>& documents,
+                                 long long now) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  for (const auto& [slot, body] : documents) {
+    auto q = db.Prepare(
+        "INSERT INTO contents(user_id, slot, body, updated_at) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT(user_id, slot) DO UPDATE SET body = excluded.body, "
+        "updated_at = excluded.updated_at");
+    q.Bind(1, userId).Bind(2, static_cast<long long>(slot)).Bind(3, body).Bind(4, now).Run();
+  }
+  tx.Commit();
+}
+
+AccountBalance SqliteStorage::Account(long long userId, const std::string& today) {
+  ReadLease db(*this);
+  auto q = db->Prepare(
+      "SELECT coin_total, freeze_day, freeze_today, freeze_earlier, withdrawn_coins "
+      "FROM users WHERE id = ?");
+  q.Bind(1, userId);
+  AccountBalance b;
+  if (!q.Step()) return b;
+  b.coinTotal = q.Int(0);
+  bool sameDay = q.Text(1) == today;
+  b.freezeToday = sameDay ? q.Int(2) : 0;
+  b.freezeYesterday = q.Int(3) + (sameDay ? 0 : q.Int(2));
+  b.withdrawnCoins = q.Int(4);
+  return b;
+}
+
+void SqliteStorage::RollFreeze(long long userId, const std::string& today) {
+  auto q = writer_->Prepare(
+      "UPDATE users SET freeze_earlier = freeze_earlier + freeze_today, freeze_today = 0, "
+      "freeze_day = ? WHERE id = ? AND freeze_day <> ?");
+  q.Bind(1, today).Bind(2, userId).Bind(3, today).Run();
+}
+
+void SqliteStorage::Ledger(long long userId, const char* kind, long long coins, long long freeze,
+                           long long now) {
+  auto q = writer_->Prepare(
+      "INSERT INTO ledger(user_id, kind, coins, freeze, created_at) VALUES (?, ?, ?, ?, ?)");
+  q.Bind(1, userId).Bind(2, std::string(kind)).Bind(3, coins).Bind(4, freeze).Bind(5, now).Run();
+}
+
+GrantOutcome SqliteStorage::GrantFreePacket(long long userId, PacketGrant grant,
+                                            const std::string& today, long long now) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  auto mark =
+      db.Prepare("UPDATE users SET free_packet_taken = 1 WHERE id = ? AND free_packet_taken = 0");
+  mark.Bind(1, userId).Run();
+  if (db.Changes() != 1) return GrantOutcome::kAlreadyTaken;
+  RollFreeze(userId, today);
+  auto pay = db.Prepare(
+      "UPDATE users SET coin_total = coin_total + ?, freeze_today = freeze_today + ?, "
+      "packets_granted = packets_granted + 1 WHERE id = ?");
+  pay.Bind(1, grant.coins).Bind(2, grant.freeze).Bind(3, userId).Run();
+  Ledger(userId, "first_packet", grant.coins, grant.freeze, now);
+  tx.Commit();
+  return GrantOutcome::kGranted;
+}
+
+GrantOutcome SqliteStorage::GrantVerifiedPacket(long long userId, PacketGrant grant,
+                                                const std::string& verificationId,
+                                                long long verificationExpiresAt,
+                                                const std::string& today, long long now) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  if (!SpendOnce("stid", verificationId, verificationExpiresAt, now)) {
+    return GrantOutcome::kVerificationUsed;
+  }
+  RollFreeze(userId, today);
+  auto pay = db.Prepare(
+      "UPDATE users SET coin_total = coin_total + ?, freeze_today = freeze_today + ?, "
+      "packets_granted = packets_granted + 1 WHERE id = ?");
+  pay.Bind(1, grant.coins).Bind(2, grant.freeze).Bind(3, userId).Run();
+  Ledger(userId, "video_packet", grant.coins, grant.freeze, now);
+  tx.Commit();
+  return GrantOutcome::kGranted;
+}
+
+long long SqliteStorage::TakeFrozenCoins(long long userId, const std::string& today,
+                                         long long now) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  RollFreeze(userId, today);
+  long long taken = 0;
+  {
+    auto q = db.Prepare("SELECT freeze_earlier FROM users WHERE id = ?");
+    q.Bind(1, userId);
+    if (q.Step()) taken = q.Int(0);
+  }
+  if (taken <= 0) return 0;
+  auto move = db.Prepare(
+      "UPDATE users SET coin_total = coin_total + freeze_earlier, freeze_earlier = 0 WHERE id = ?");
+  move.Bind(1, userId).Run();
+  Ledger(userId, "piggy_bank", taken, -taken, now);
+  tx.Commit();
+  return taken;
+}
+
+void SqliteStorage::StartCaptcha(long long userId, double target, long long now) {
+  std::lock_guard lock(writeMutex_);
+  auto q = writer_->Prepare(
+      "INSERT INTO captcha(user_id, target, issued_at) VALUES (?, ?, ?) "
+      "ON CONFLICT(user_id) DO UPDATE SET target = excluded.target, "
+      "issued_at = excluded.issued_at");
+  q.Bind(1, userId).Bind(2, target).Bind(3, now).Run();
+}
+
+bool SqliteStorage::PassCaptcha(long long userId, double answer, double tolerance,
+                                const std::string& passKey, long long notBefore, long long now) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  double target = 0;
+  {
+    auto q = db.Prepare(
+        "SELECT target, issued_at FROM captcha WHERE user_id = ? AND target IS NOT NULL");
+    q.Bind(1, userId);
+    if (!q.Step() || q.Int(1) < notBefore) return false;
+    target = q.Real(0);
+  }
+  // One answer per captcha: a wrong one spends it too.
+  bool passed = std::fabs(answer - target) <= tolerance;
+  auto update = db.Prepare(
+      "UPDATE captcha SET target = NULL, pass_key = CASE WHEN ? THEN ? ELSE pass_key END, "
+      "passed_at = CASE WHEN ? THEN ? ELSE passed_at END WHERE user_id = ?");
+  update.Bind(1, passed ? 1LL : 0LL).Bind(2, passKey).Bind(3, passed ? 1LL : 0LL).Bind(4, now);
+  update.Bind(5, userId).Run();
+  tx.Commit();
+  return passed;
+}
+
+WithdrawOutcome SqliteStorage::Withdraw(const WithdrawOrder& order) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  if (order.dayLimit > 0 || order.lifeLimit > 0) {
+    auto q = db.Prepare(
+        "SELECT COUNT(*), COALESCE(SUM(day = ?), 0) FROM withdrawals "
+        "WHERE user_id = ? AND tier_code = ?");
+    q.Bind(1, order.today).Bind(2, order.userId).Bind(3, order.tierCode);
+    q.Step();
+    if (order.lifeLimit > 0 && q.Int(0) >= order.lifeLimit) return WithdrawOutcome::kLifeLimit;
+    if (order.dayLimit > 0 && q.Int(1) >= order.dayLimit) return WithdrawOutcome::kDayLimit;
+  }
+  {
+    auto q = db.Prepare("SELECT coin_total FROM users WHERE id = ?");
+    q.Bind(1, order.userId);
+    if (!q.Step() || q.Int(0) < order.costCoins) return WithdrawOutcome::kNotEnough;
+  }
+  if (order.captchaRequired) {
+    auto q = db.Prepare("SELECT pass_key, passed_at FROM captcha WHERE user_id = ?");
+    q.Bind(1, order.userId);
+    if (!q.Step() || q.IsNull(0) || q.Text(0) != order.captchaKey ||
+        q.Int(1) < order.captchaNotBefore) {
+      return WithdrawOutcome::kCaptchaMissing;
+    }
+  }
+  auto debit = db.Prepare(
+      "UPDATE users SET coin_total = coin_total - ?, withdrawn_coins = withdrawn_coins + ? "
+      "WHERE id = ? AND coin_total >= ?");
+  debit.Bind(1, order.costCoins).Bind(2, order.costCoins).Bind(3, order.userId);
+  debit.Bind(4, order.costCoins).Run();
+  if (db.Changes() != 1) return WithdrawOutcome::kNotEnough;
+  auto record = db.Prepare(
+      "INSERT INTO withdrawals(user_id, tier_code, coins, amount, day, created_at) "
+      "VALUES (?, ?, ?, ?, ?, ?)");
+  record.Bind(1, order.userId).Bind(2, order.tierCode).Bind(3, order.costCoins);
+  record.Bind(4, order.amountYuan).Bind(5, order.today).Bind(6, order.now).Run();
+  db.Prepare("UPDATE captcha SET pass_key = NULL WHERE user_id = ?").Bind(1, order.userId).Run();
+  Ledger(order.userId, "withdrawal", -order.costCoins, 0, order.now);
+  tx.Commit();
+  return WithdrawOutcome::kOk;
+}
+
+std::pair<int, int> SqliteStorage::WithdrawCounts(long long userId, const std::string& tierCode,
+                                                  const std::string& today) {
+  ReadLease db(*this);
+  auto q = db->Prepare(
+      "SELECT COALESCE(SUM(day = ?), 0), COUNT(*) FROM withdrawals "
+      "WHERE user_id = ? AND tier_code = ?");
+  q.Bind(1, today).Bind(2, userId).Bind(3, tierCode);
+  q.Step();
+  return {static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1))};
+}
+
+WithdrawalPage SqliteStorage::Withdrawals(long long userId, int page, int size) {
+  ReadLease db(*this);
+  WithdrawalPage out;
+  {
+    auto q = db->Prepare("SELECT COUNT(*) FROM withdrawals WHERE user_id = ?");
+    q.Bind(1, userId);
+    if (q.Step()) out.total = q.Int(0);
+  }
+  auto q = db->Prepare(
+      "SELECT coins, amount, created_at FROM withdrawals WHERE user_id = ? "
+      "ORDER BY id DESC LIMIT ? OFFSET ?");
+  q.Bind(1, userId).Bind(2, static_cast<long long>(size));
+  q.Bind(3, static_cast<long long>(page - 1) * size);
+  while (q.Step()) out.entries.push_back({q.Int(0), q.Real(1), q.Int(2)});
+  return out;
+}
+
+std::vector<WithdrawalNotice> SqliteStorage::RecentWithdrawals(int limit) {
+  ReadLease db(*this);
+  auto q = db->Prepare(
+      "SELECT u.nickname, w.amount FROM withdrawals w JOIN users u ON u.id = w.user_id "
+      "ORDER BY w.id DESC LIMIT ?");
+  q.Bind(1, static_cast<long long>(limit));
+  std::vector<WithdrawalNotice> out;
+  while (q.Step()) out.push_back({q.Text(0), q.Real(1)});
+  return out;
+}
+
+void SqliteStorage::SaveEcpm(long long userId, std::optional<double> ecpm,
+                             std::optional<double> firstEcpm, std::optional<long long> levels) {
+  std::lock_guard lock(writeMutex_);
+  auto q = writer_->Prepare(
+      "UPDATE users SET ecpm = COALESCE(?, ecpm), first_ecpm = COALESCE(?, first_ecpm), "
+      "levels = COALESCE(?, levels) WHERE id = ?");
+  ecpm ? q.Bind(1, *ecpm) : q.BindNull(1);
+  firstEcpm ? q.Bind(2, *firstEcpm) : q.BindNull(2);
+  levels ? q.Bind(3, *levels) : q.BindNull(3);
+  q.Bind(4, userId).Run();
+}
+
+void SqliteStorage::SaveAttribution(long long userId, const std::optional<std::string>& attrCode,
+                                    const std::optional<std::string>& adid,
+                                    const std::optional<std::string>& attributionType) {
+  std::lock_guard lock(writeMutex_);
+  auto q = writer_->Prepare(
+      "UPDATE users SET attr_code = COALESCE(?, attr_code), adid = COALESCE(?, adid), "
+      "attribution_type = COALESCE(?, attribution_type) WHERE id = ?");
+  attrCode ? q.Bind(1, *attrCode) : q.BindNull(1);
+  adid ? q.Bind(2, *adid) : q.BindNull(2);
+  attributionType ? q.Bind(3, *attributionType) : q.BindNull(3);
+  q.Bind(4, userId).Run();
+}
+
+void SqliteStorage::RecordAdEvent(long long userId, const AdEventRecord& event) {
+  std::lock_guard lock(writeMutex_);
+  auto q = writer_->Prepare(
+      "INSERT INTO ad_events(user_id, event_type, ad_slot_id, ecpm, data, created_at) "
+      "VALUES (?, ?, ?, ?, ?, ?)");
+  q.Bind(1, userId).Bind(2, event.eventType).Bind(3, event.adSlotId).Bind(4, event.ecpm);
+  q.Bind(5, event.data).Bind(6, event.createdAt).Run();
+}
+
+LedgerAudit SqliteStorage::Audit(long long userId) {
+  ReadLease db(*this);
+  LedgerAudit a;
+  {
+    auto q =
+        db->Prepare("SELECT coin_total, freeze_today + freeze_earlier FROM users WHERE id = ?");
+    q.Bind(1, userId);
+    if (q.Step()) {
+      a.balance = q.Int(0);
+      a.frozen = q.Int(1);
+    }
+  }
+  {
+    auto q = db->Prepare(
+        "SELECT COALESCE(SUM(coins), 0), COALESCE(SUM(freeze), 0) FROM ledger WHERE user_id = ?");
+    q.Bind(1, userId);
+    if (q.Step()) {
+      a.ledgerCoins = q.Int(0);
+      a.ledgerFrozen = q.Int(1);
+    }
+  }
+  {
+    auto q = db->Prepare("SELECT COUNT(*) FROM withdrawals WHERE user_id = ?");
+    q.Bind(1, userId);
+    if (q.Step()) a.withdrawals = q.Int(0);
+  }
+  return a;
+}
+
+}  // namespace services

@@ -1,0 +1,89 @@
+// The services' state in one SQLite database (WAL): one writer connection behind a mutex, so
+// transactions never wait on each other inside SQLite, and a pool of reader connections.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "services/SqliteConnection.h"
+#include "services/Storage.h"
+
+namespace services {
+
+class SqliteStorage : public Storage {
+ public:
+  static constexpr int kSchemaVersion = 1;
+
+  // Opens (creating when needed, owner-only) and migrates the database; throws SqliteError.
+  explicit SqliteStorage(const std::string& path);
+  ~SqliteStorage() override;
+
+  SignInOutcome SignIn(const WechatIdentity& identity, long long codeExpiresAt,
+                       const std::string& deviceId, const NewSession& session, long long now,
+                       long long& userId) override;
+  SignInOutcome BindWechat(long long userId, const WechatIdentity& identity,
+                           long long codeExpiresAt, const NewSession& session,
+                           long long now) override;
+  std::optional<Session> FindSession(const std::string& tokenHash) override;
+  std::optional<UserProfile> FindUser(long long userId) override;
+  std::array<std::string, kContentSlots> Contents(long long userId) override;
+  void SaveContents(long long userId, const std::vector<std::pair<int, std::string>>& documents,
+                    long long now) override;
+  AccountBalance Account(long long userId, const std::string& today) override;
+  GrantOutcome GrantFreePacket(long long userId, PacketGrant grant, const std::string& today,
+                               long long now) override;
+  GrantOutcome GrantVerifiedPacket(long long userId, PacketGrant grant,
+                                   const std::string& verificationId,
+                                   long long verificationExpiresAt, const std::string& today,
+                                   long long now) override;
+  long long TakeFrozenCoins(long long userId, const std::string& today, long long now) override;
+  void StartCaptcha(long long userId, double target, long long now) override;
+  bool PassCaptcha(long long userId, double answer, double tolerance, const std::string& passKey,
+                   long long notBefore, long long now) override;
+  WithdrawOutcome Withdraw(const WithdrawOrder& order) override;
+  std::pair<int, int> WithdrawCounts(long long userId, const std::string& tierCode,
+                                     const std::string& today) override;
+  WithdrawalPage Withdrawals(long long userId, int page, int size) override;
+  std::vector<WithdrawalNotice> RecentWithdrawals(int limit) override;
+  void SaveEcpm(long long userId, std::optional<double> ecpm, std::optional<double> firstEcpm,
+                std::optional<long long> levels) override;
+  void SaveAttribution(long long userId, const std::optional<std::string>& attrCode,
+                       const std::optional<std::string>& adid,
+                       const std::optional<std::string>& attributionType) override;
+  void RecordAdEvent(long long userId, const AdEventRecord& event) override;
+  LedgerAudit Audit(long long userId) override;
+
+ private:
+  // A reader connection borrowed from the pool for one operation.
+  class ReadLease {
+   public:
+    explicit ReadLease(SqliteStorage& owner);
+    ~ReadLease();
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+    SqliteConnection& operator*() { return *connection_; }
+    SqliteConnection* operator->() { return connection_.get(); }
+
+   private:
+    SqliteStorage& owner_;
+    std::unique_ptr<SqliteConnection> connection_;
+  };
+
+  void Migrate();
+  // Spends a once-only id of the given kind; false when it was spent before.
+  bool SpendOnce(const char* kind, const std::string& id, long long expiresAt, long long now);
+  // Moves held-back coupons of earlier days into the "yesterday" pot.
+  void RollFreeze(long long userId, const std::string& today);
+  void Ledger(long long userId, const char* kind, long long coins, long long freeze, long long now);
+  void InstallSession(long long userId, const NewSession& session, long long now);
+
+  std::string path_;
+  std::mutex writeMutex_;
+  std::unique_ptr<SqliteConnection> writer_;
+  std::mutex poolMutex_;
+  std::vector<std::unique_ptr<SqliteConnection>> readers_;
+};
+
+}  // namespace services

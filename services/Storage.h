@@ -1,0 +1,155 @@
+// The services' state behind one small interface: players, sessions, documents, coupons,
+// withdrawals. Every money change is one atomic operation here, so another store can replace
+// SQLite without touching the protocol code.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "services/WechatCode.h"
+
+namespace services {
+
+struct UserProfile {
+  long long id = 0;
+  std::string openId;
+  std::string nickname;
+  std::string headImgUrl;
+};
+
+struct Session {
+  long long userId = 0;
+  std::string signingKey;
+};
+
+// A session to install: the token is kept only as its SHA-256 hash.
+struct NewSession {
+  std::string tokenHash;
+  std::string signingKey;
+};
+
+struct AccountBalance {
+  long long coinTotal = 0;        // coupons that can be withdrawn
+  long long freezeToday = 0;      // held back today
+  long long freezeYesterday = 0;  // held back on earlier days, ready to take
+  long long withdrawnCoins = 0;   // coupons paid out so far
+};
+
+struct PacketGrant {
+  long long coins = 0;   // paid at once
+  long long freeze = 0;  // held back for the piggy bank
+};
+
+enum class SignInOutcome { kOk, kCodeUsed, kOpenIdTaken };
+enum class GrantOutcome { kGranted, kAlreadyTaken, kVerificationUsed };
+enum class WithdrawOutcome { kOk, kNotEnough, kDayLimit, kLifeLimit, kCaptchaMissing };
+
+struct WithdrawOrder {
+  long long userId = 0;
+  std::string tierCode;
+  long long costCoins = 0;
+  double amountYuan = 0;
+  int dayLimit = 0;   // 0 = none
+  int lifeLimit = 0;  // 0 = none
+  std::string today;
+  long long now = 0;
+  bool captchaRequired = true;
+  std::string captchaKey;          // the passed answer the client sends along
+  long long captchaNotBefore = 0;  // passes older than this no longer count
+};
+
+struct WithdrawalEntry {
+  long long coins = 0;
+  double amountYuan = 0;
+  long long createdAt = 0;
+};
+
+struct WithdrawalPage {
+  std::vector<WithdrawalEntry> entries;
+  long long total = 0;
+};
+
+struct WithdrawalNotice {
+  std::string nickname;
+  double amountYuan = 0;
+};
+
+struct AdEventRecord {
+  std::string eventType;
+  std::string adSlotId;
+  std::string ecpm;
+  std::string data;
+  long long createdAt = 0;
+};
+
+// Compares a player's balances with the ledger of every change made to them.
+struct LedgerAudit {
+  long long balance = 0;
+  long long ledgerCoins = 0;
+  long long frozen = 0;
+  long long ledgerFrozen = 0;
+  long long withdrawals = 0;
+};
+
+class Storage {
+ public:
+  static constexpr int kContentSlots = 8;
+
+  virtual ~Storage() = default;
+
+  // Spends the code and finds or creates the player of its open id; installs the session.
+  virtual SignInOutcome SignIn(const WechatIdentity& identity, long long codeExpiresAt,
+                               const std::string& deviceId, const NewSession& session,
+                               long long now, long long& userId) = 0;
+  // Spends the code and ties its open id to this player; installs a new session.
+  virtual SignInOutcome BindWechat(long long userId, const WechatIdentity& identity,
+                                   long long codeExpiresAt, const NewSession& session,
+                                   long long now) = 0;
+  virtual std::optional<Session> FindSession(const std::string& tokenHash) = 0;
+  virtual std::optional<UserProfile> FindUser(long long userId) = 0;
+
+  virtual std::array<std::string, kContentSlots> Contents(long long userId) = 0;
+  // Slots are 1-based; all given documents are written together.
+  virtual void SaveContents(long long userId,
+                            const std::vector<std::pair<int, std::string>>& documents,
+                            long long now) = 0;
+
+  virtual AccountBalance Account(long long userId, const std::string& today) = 0;
+  virtual GrantOutcome GrantFreePacket(long long userId, PacketGrant grant,
+                                       const std::string& today, long long now) = 0;
+  // Spends the verification id (unique) and grants the packet, or neither.
+  virtual GrantOutcome GrantVerifiedPacket(long long userId, PacketGrant grant,
+                                           const std::string& verificationId,
+                                           long long verificationExpiresAt,
+                                           const std::string& today, long long now) = 0;
+  // Moves every coupon held back before today to the balance; returns how many.
+  virtual long long TakeFrozenCoins(long long userId, const std::string& today, long long now) = 0;
+
+  virtual void StartCaptcha(long long userId, double target, long long now) = 0;
+  // Spends the player's open captcha (issued at notBefore or later); true and remembers passKey
+  // when the answer lies within tolerance of its target.
+  virtual bool PassCaptcha(long long userId, double answer, double tolerance,
+                           const std::string& passKey, long long notBefore, long long now) = 0;
+
+  virtual WithdrawOutcome Withdraw(const WithdrawOrder& order) = 0;
+  // Withdrawals of the tier today and in the player's lifetime.
+  virtual std::pair<int, int> WithdrawCounts(long long userId, const std::string& tierCode,
+                                             const std::string& today) = 0;
+  // Newest first; page is 1-based.
+  virtual WithdrawalPage Withdrawals(long long userId, int page, int size) = 0;
+  virtual std::vector<WithdrawalNotice> RecentWithdrawals(int limit) = 0;
+
+  virtual void SaveEcpm(long long userId, std::optional<double> ecpm,
+                        std::optional<double> firstEcpm, std::optional<long long> levels) = 0;
+  virtual void SaveAttribution(long long userId, const std::optional<std::string>& attrCode,
+                               const std::optional<std::string>& adid,
+                               const std::optional<std::string>& attributionType) = 0;
+  virtual void RecordAdEvent(long long userId, const AdEventRecord& event) = 0;
+
+  virtual LedgerAudit Audit(long long userId) = 0;
+};
+
+}  // namespace services

@@ -1,0 +1,38 @@
+// rollpaint-services: the stand-in outside services as a program of their own.
+#include <spdlog/spdlog.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "services/ServicesServer.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"rollpaint stand-in services: game server, CDN, anti-addiction, WeChat codes"};
+  services::ServicesOptions options;
+  app.add_option("--host", options.host, "address to listen on")->capture_default_str();
+  app.add_option("--port", options.port, "port, 0 picks a free one")->capture_default_str();
+  app.add_option("--data", options.dataDir, "folder of the database")->required();
+  app.add_option("--settings", options.settingsFile,
+                 "settings file (default: packaged settings.json)");
+  app.add_option("--cdn", options.cdnDir, "folder served as the CDN (default: packaged data/cdn)");
+  CLI11_PARSE(app, argc, argv);
+
+  // Block the stop signals before any thread starts, so only the wait below receives them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  services::ServicesServer server(options);
+  if (!server.Start()) return 1;
+  std::cout << "listening on " << server.BaseUrl() << std::endl;
+
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  spdlog::info("services: stopping on signal {}", received);
+  server.Stop();
+  return 0;
+}
