@@ -1,0 +1,158 @@
+#include "game/maze/LevelData.h"
+
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// The value as an int32, or nothing when it is not a whole number in range.
+std::optional<int32_t> AsInt32(const nlohmann::json& v) {
+  if (!v.is_number_integer()) return std::nullopt;
+  if (v.is_number_unsigned()) {
+    uint64_t u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
+    return static_cast<int32_t>(u);
+  }
+  int64_t i = v.get<int64_t>();
+  if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(i);
+}
+
+// Reads an int32 member; a missing member or one of another type leaves `out` as it is.
+void ReadInt(const nlohmann::json& j, const char* key, int32_t& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  if (std::optional<int32_t> v = AsInt32(*it)) out = *v;
+}
+
+}  // namespace
+
+int32_t LevelData::CodeAt(int c, int r) const {
+  if (c < 0 || r < 0 || c >= x || r >= y) return kWall;
+  int64_t index = static_cast<int64_t>(c) + static_cast<int64_t>(x) * r;
+  if (index >= static_cast<int64_t>(points.size())) return kWall;
+  return points[static_cast<size_t>(index)];
+}
+
+bool LevelData::IsFloorAt(int c, int r) const {
+  return IsFloorCode(CodeAt(c, r));
+}
+
+size_t LevelData::FieldCodeCount() const {
+  if (x <= 0 || y <= 0) return 0;
+  uint64_t cells = static_cast<uint64_t>(x) * static_cast<uint64_t>(y);
+  return static_cast<size_t>(std::min<uint64_t>(cells, points.size()));
+}
+
+int32_t LevelData::FloorCount() const {
+  int32_t count = 0;
+  size_t n = FieldCodeCount();
+  for (size_t i = 0; i < n; ++i) count += IsFloorCode(points[i]) ? 1 : 0;
+  return count;
+}
+
+int32_t LevelData::StartCount() const {
+  int32_t count = 0;
+  size_t n = FieldCodeCount();
+  for (size_t i = 0; i < n; ++i) count += points[i] == kStart ? 1 : 0;
+  return count;
+}
+
+std::optional<std::pair<int, int>> LevelData::StartCell() const {
+  size_t n = FieldCodeCount();
+  for (size_t i = n; i-- > 0;) {
+    if (points[i] == kStart) {
+      return std::make_pair(static_cast<int>(i % static_cast<size_t>(x)),
+                            static_cast<int>(i / static_cast<size_t>(x)));
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> LevelData::Faults() const {
+  std::vector<std::string> faults;
+  std::string size = "x = " + std::to_string(x) + ", y = " + std::to_string(y);
+  if (x < 0 || y < 0) {
+    faults.push_back("negative size (" + size + ")");
+    return faults;
+  }
+  if (x == 0 || y == 0) {
+    faults.push_back("empty field (" + size + ")");
+    return faults;
+  }
+  if (x > kMaxSide || y > kMaxSide) {
+    faults.push_back("field " + std::to_string(x) + " x " + std::to_string(y) + " is larger than " +
+                     std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide));
+    return faults;
+  }
+  size_t needed = static_cast<size_t>(x) * static_cast<size_t>(y);
+  if (points.size() != needed) {
+    faults.push_back("points has " + std::to_string(points.size()) + " codes, needs " +
+                     std::to_string(needed));
+  }
+  int32_t starts = StartCount();
+  if (starts == 0) {
+    faults.push_back("no start cell");
+  } else if (starts > 1) {
+    faults.push_back(std::to_string(starts) + " start cells");
+  }
+  return faults;
+}
+
+void from_json(const nlohmann::json& j, LevelData& data) {
+  if (!j.is_object()) return;
+  ReadInt(j, "level", data.level);
+  ReadInt(j, "x", data.x);
+  ReadInt(j, "y", data.y);
+  auto it = j.find("points");
+  if (it != j.end() && it->is_array()) {
+    data.points.clear();
+    data.points.reserve(it->size());
+    // A code that is not a whole int32 number reads as a wall, like a missing cell.
+    for (const auto& v : *it) data.points.push_back(AsInt32(v).value_or(LevelData::kWall));
+  }
+}
+
+void to_json(nlohmann::json& j, const LevelData& data) {
+  j = nlohmann::json{{"level", data.level}, {"x", data.x}, {"y", data.y}, {"points", data.points}};
+}
+
+std::optional<std::vector<LevelData>> LevelData::ParseList(const std::string& jsonText,
+                                                           std::string* error) {
+  nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) {
+    if (error) *error = "the level list is not valid JSON";
+    return std::nullopt;
+  }
+  if (!doc.is_array()) {
+    if (error) *error = "the level list is not a JSON array";
+    return std::nullopt;
+  }
+  std::vector<LevelData> levels;
+  levels.reserve(doc.size());
+  for (const auto& entry : doc) {
+    LevelData data;
+    from_json(entry, data);
+    levels.push_back(std::move(data));
+  }
+  return levels;
+}
+
+std::string LevelData::FormatList(const std::vector<LevelData>& levels) {
+  std::string text = "[\n";
+  for (size_t i = 0; i < levels.size(); ++i) {
+    // Members in the order a person reads them: number, size, then the codes.
+    nlohmann::ordered_json j;
+    j["level"] = levels[i].level;
+    j["x"] = levels[i].x;
+    j["y"] = levels[i].y;
+    j["points"] = levels[i].points;
+    text += j.dump();
+    text += i + 1 < levels.size() ? ",\n" : "\n";
+  }
+  text += "]\n";
+  return text;
+}
