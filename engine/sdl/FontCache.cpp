@@ -6,7 +6,9 @@
 
 namespace engine::sdl {
 
-void FontCache::FontCloser::operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+void FontCache::FontCloser::operator()(TTF_Font* f) const {
+  TTF_CloseFont(f);
+}
 
 FontCache::FontCache(FontFile file) : file_(std::move(file)) {
   ttfReady_ = TTF_Init() == 0;

@@ -17,8 +17,7 @@ using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 bool CoversChinese(FcPattern* font) {
   FcCharSet* charset = nullptr;
-  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || !charset)
-    return false;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || !charset) return false;
   for (FcChar32 c : kProbeChars)
     if (!FcCharSetHasChar(charset, c)) return false;
   return true;

@@ -58,8 +58,7 @@ class ScenePainter {
   void Triangle(const SDL_FPoint& a, const SDL_FPoint& b, const SDL_FPoint& c, SDL_Color ca,
                 SDL_Color cb, SDL_Color cc);
   void Quad(const Projected (&p)[4], SDL_Color c0, SDL_Color c1, SDL_Color c2, SDL_Color c3);
-  void Disc(SDL_FPoint centre, float rx, float ry, SDL_Color inner, SDL_Color outer,
-            int segments);
+  void Disc(SDL_FPoint centre, float rx, float ry, SDL_Color inner, SDL_Color outer, int segments);
 
   Vec3 eye_;
   float focal_ = 1;

@@ -39,8 +39,8 @@ bool SdlInput::HandleEvent(const SDL_Event& event, Input& input) {
         return true;
       if (!mouseDown_) {
         mouseDown_ = true;
-        input.FingerDown(0, FromWindow(static_cast<float>(event.button.x),
-                                       static_cast<float>(event.button.y)));
+        input.FingerDown(
+            0, FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       }
       return true;
     case SDL_MOUSEMOTION:

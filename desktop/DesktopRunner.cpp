@@ -1,0 +1,137 @@
+#include "desktop/DesktopRunner.h"
+
+#include <SDL2/SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "desktop/DemoScene.h"
+#include "engine/App.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlWindow.h"
+
+namespace desktop {
+
+namespace {
+constexpr float kFixedStep = 1.f / 60;
+constexpr float kMaxDelta = 0.1f;
+
+size_t CountObjects(const engine::Object& obj) {
+  size_t n = 1;
+  obj.ForEachChild([&](const engine::Object& c) { n += CountObjects(c); });
+  return n;
+}
+}  // namespace
+
+DesktopRunner::DesktopRunner(DesktopOptions options) : options_(std::move(options)) {}
+DesktopRunner::~DesktopRunner() = default;
+
+bool DesktopRunner::MakeApp(int screenWidth, int screenHeight) {
+  engine::AppOptions ao;
+  ao.persistentDir = options_.dataDir;
+  ao.settingsFile = options_.settingsFile;
+  if (options_.seed) ao.seed = *options_.seed;
+  ao.screenWidth = screenWidth;
+  ao.screenHeight = screenHeight;
+  app_ = std::make_unique<engine::App>(std::move(ao));
+  // Addresses given on the command line win over the settings file for this run.
+  if (!options_.serverUrl.empty()) app_->OverrideSetting("formalUrl", options_.serverUrl);
+  if (!options_.cdnUrl.empty()) app_->OverrideSetting("_resUrl", options_.cdnUrl);
+  if (!options_.antiAddictionUrl.empty())
+    app_->OverrideSetting("antiAddictionUrl", options_.antiAddictionUrl);
+  DemoScene::Create(*app_);
+  return true;
+}
+
+int DesktopRunner::Run() {
+  if (options_.headless) return RunHeadless();
+  return RunWindowed();
+}
+
+bool DesktopRunner::WriteScreenshot(int width, int height) {
+  std::string error;
+  auto renderer = engine::sdl::SdlRenderer::Offscreen(width, height, &error);
+  if (!renderer) {
+    std::fprintf(stderr, "rollpaint: no screenshot: %s\n", error.c_str());
+    return false;
+  }
+  // The scene is laid out for the App's screen; draw it at that size.
+  int oldW = app_->ScreenWidth(), oldH = app_->ScreenHeight();
+  app_->SetScreenSize(width, height);
+  renderer->Render(*app_);
+  app_->SetScreenSize(oldW, oldH);
+  std::error_code ec;
+  auto parent = std::filesystem::path(options_.screenshot).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (!renderer->SavePng(options_.screenshot, &error)) {
+    std::fprintf(stderr, "rollpaint: %s\n", error.c_str());
+    return false;
+  }
+  screenshotNote_ = fmt::format(", screenshot {} ({}x{})", options_.screenshot, width, height);
+  return true;
+}
+
+void DesktopRunner::PrintSummary(const char* mode) const {
+  std::printf("rollpaint %s: %llu frames, %.2f s game time, %zu objects%s\n", mode,
+              static_cast<unsigned long long>(app_->FrameCount()), app_->TimeExact(),
+              CountObjects(app_->Root()) - 1, screenshotNote_.c_str());
+  std::fflush(stdout);
+}
+
+int DesktopRunner::RunHeadless() {
+  int w = options_.sizeGiven ? options_.width : options_.width * 2;
+  int h = options_.sizeGiven ? options_.height : options_.height * 2;
+  MakeApp(w, h);
+  int frames = options_.frames > 0 ? options_.frames : DesktopOptions::kHeadlessDefaultFrames;
+  for (int i = 0; i < frames && !app_->QuitRequested(); ++i) app_->Step(kFixedStep);
+  int code = 0;
+  if (!options_.screenshot.empty() && !WriteScreenshot(w, h)) code = 1;
+  PrintSummary("headless");
+  return code;
+}
+
+int DesktopRunner::RunWindowed() {
+  std::string error;
+  auto window =
+      engine::sdl::SdlWindow::Create("滚动涂色 rollpaint", options_.width, options_.height, &error);
+  if (!window) {
+    std::fprintf(stderr, "rollpaint: %s; run with --headless where there is no display\n",
+                 error.c_str());
+    return 1;
+  }
+  auto renderer = engine::sdl::SdlRenderer::ForWindow(window->Renderer(), &error);
+  if (!renderer) {
+    std::fprintf(stderr, "rollpaint: %s\n", error.c_str());
+    return 1;
+  }
+  MakeApp(window->PixelWidth(), window->PixelHeight());
+
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 targetTicks = frequency / 60;
+  Uint64 last = SDL_GetPerformanceCounter();
+  int frame = 0;
+  while (!app_->QuitRequested() && (options_.frames == 0 || frame < options_.frames)) {
+    window->PollEvents(*app_);
+    if (app_->QuitRequested()) break;
+    Uint64 now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
+    last = now;
+    app_->Step(std::clamp(dt, 0.f, kMaxDelta));
+    renderer->Render(*app_);
+    renderer->Present();
+    ++frame;
+    // Without vertical sync, keep to about 60 frames a second instead of spinning.
+    Uint64 spent = SDL_GetPerformanceCounter() - now;
+    if (spent < targetTicks)
+      SDL_Delay(static_cast<Uint32>((targetTicks - spent) * 1000 / frequency));
+  }
+  int code = 0;
+  if (!options_.screenshot.empty() && !WriteScreenshot(window->PixelWidth(), window->PixelHeight()))
+    code = 1;
+  PrintSummary("window");
+  return code;
+}
+
+}  // namespace desktop
