@@ -1,0 +1,40 @@
+// Starts the stand-in services on a free loopback port with a fresh database, a settable clock
+// and (optionally edited) packaged settings, and hands out raw clients.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "ServiceClient.h"
+#include "services/ServicesServer.h"
+
+namespace servicestest {
+
+class ServicesFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Change the packaged settings before the services start.
+  virtual void EditSettings(nlohmann::json&) {}
+
+  std::unique_ptr<ServiceClient> NewClient();
+  // A client signed in with a fresh code of the account.
+  std::unique_ptr<ServiceClient> SignedIn(const std::string& account,
+                                          const std::string& nickname = "");
+  std::string Code(const std::string& account, const std::string& nickname = "");
+  std::string Stid(const std::string& ecpm);
+  std::string Secret(const char* key) const { return settings_[key].get<std::string>(); }
+  std::string DatabasePath() const { return dataDir_ + "/services.sqlite3"; }
+
+  nlohmann::json settings_;
+  std::map<char, std::array<int, 6>> orders_;
+  std::atomic<long long> now_{0};
+  std::string dataDir_;
+  std::unique_ptr<services::ServicesServer> server_;
+};
+
+}  // namespace servicestest
