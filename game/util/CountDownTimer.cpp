@@ -40,7 +40,9 @@ void CountDownTimer::UpdateTimer(DateTime now) {
     } else {
       UpdateLabel(now);
     }
-  } else if (startTime <= now && now <= endTime) {
+  } else if (startTime <= now && now < endTime) {
+    // The window is [start, end): a timer closed at its end must not open again while the
+    // clock reads the same instant (several fixed steps of one frame see one server time).
     isRunning = true;
     if (OnBeginCallback) OnBeginCallback(this);
     UpdateLabel(now);

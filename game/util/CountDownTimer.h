@@ -25,7 +25,7 @@ class CountDownTimer : public engine::Component {
   // Binds the label of this object, empties it, calls OnInitCallback and joins the manager.
   // Does nothing without a TimerManager.
   void Register();
-  // One step of the window: opens it, shows the span, or closes it.
+  // One step of the window [startTime, endTime): opens it, shows the span, or closes it.
   void UpdateTimer(DateTime now);
 
   // A span in a format of "hh", "mm", "ss" (also "h", "m", "s", "d"), quoted literals ("':'")
