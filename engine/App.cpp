@@ -1,8 +1,8 @@
 #include "engine/App.h"
 
-#include <filesystem>
-
 #include <spdlog/spdlog.h>
+
+#include <filesystem>
 
 #include "engine/Camera.h"
 #include "engine/Files.h"
@@ -30,7 +30,9 @@ std::string FindPackagedDir() {
 }
 }  // namespace
 
-App* App::Current() { return gCurrent; }
+App* App::Current() {
+  return gCurrent;
+}
 
 App::App(AppOptions options)
     : random_(options.seed),
@@ -41,7 +43,8 @@ App::App(AppOptions options)
                                                : std::move(options.packagedDir)) {
   gCurrent = this;
   root_ = std::make_unique<Object>(*this, "<root>", nullptr);
-  if (persistentDir_.empty()) persistentDir_ = (std::filesystem::temp_directory_path() / "rollpaint").string();
+  if (persistentDir_.empty())
+    persistentDir_ = (std::filesystem::temp_directory_path() / "rollpaint").string();
   std::error_code ec;
   std::filesystem::create_directories(persistentDir_, ec);
   prefs_ = std::make_unique<PlayerPrefs>(persistentDir_ + "/prefs.json");
@@ -102,7 +105,9 @@ Object* FindActive(Object& obj, const std::string& name) {
 }
 }  // namespace
 
-Object* App::Find(const std::string& name) const { return FindActive(*root_, name); }
+Object* App::Find(const std::string& name) const {
+  return FindActive(*root_, name);
+}
 
 void App::Destroy(Object* obj) {
   if (!obj || obj == root_.get() || obj->destroyed_) return;
@@ -167,7 +172,8 @@ void App::RunUpdates(Object& obj, bool fixed) {
   }
   // Children created during this loop are updated from the next frame (they start first).
   const size_t count = obj.children_.size();
-  for (size_t i = 0; i < count && i < obj.children_.size(); ++i) RunUpdates(*obj.children_[i], fixed);
+  for (size_t i = 0; i < count && i < obj.children_.size(); ++i)
+    RunUpdates(*obj.children_[i], fixed);
 }
 
 void App::RemoveDestroyed(Object& obj) {

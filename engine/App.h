@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/PlayerPrefs.h"
@@ -24,8 +25,9 @@ class Camera;
 
 struct AppOptions {
   std::string persistentDir;  // the app's persistent data folder (created when missing)
-  std::string packagedDir;    // packaged resources; empty = found next to the binary or in the source tree
-  std::string settingsFile;   // the build settings; empty = settings.json of the packaged folder
+  std::string
+      packagedDir;  // packaged resources; empty = found next to the binary or in the source tree
+  std::string settingsFile;  // the build settings; empty = settings.json of the packaged folder
   uint64_t seed = 0x5eed;
   int screenWidth = 1080;
   int screenHeight = 1920;
@@ -75,6 +77,11 @@ class App {
   RoutineScheduler& Routines() { return routines_; }
   PlayerPrefs& Prefs() { return *prefs_; }
   Random& Rand() { return random_; }
+  AudioOutput& Audio() { return *audio_; }
+  // Replaces the sound output (the desktop's real one); null restores the recording one.
+  void SetAudioOutput(std::unique_ptr<AudioOutput> out) {
+    audio_ = out ? std::move(out) : std::make_unique<AudioOutput>();
+  }
 
   // Screen size in pixels.
   int ScreenWidth() const { return screenWidth_; }
@@ -134,6 +141,7 @@ class App {
   RoutineScheduler routines_;
   std::unique_ptr<PlayerPrefs> prefs_;
   Random random_;
+  std::unique_ptr<AudioOutput> audio_ = std::make_unique<AudioOutput>();
   int screenWidth_, screenHeight_;
   Camera* mainCamera_ = nullptr;
   std::string persistentDir_, packagedDir_;

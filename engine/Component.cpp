@@ -5,7 +5,9 @@
 
 namespace engine {
 
-App& Component::GetApp() const { return object_->GetApp(); }
+App& Component::GetApp() const {
+  return object_->GetApp();
+}
 
 bool Component::IsActiveAndEnabled() const {
   return enabled && object_ && object_->ActiveInHierarchy() && !object_->IsDestroyed();
@@ -17,9 +19,13 @@ RoutineId Component::StartRoutine(Routine routine) {
   return app.Routines().Start(this, std::move(routine), app.FrameCount(), app.TimeExact());
 }
 
-void Component::StopRoutine(RoutineId id) { GetApp().Routines().Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+  GetApp().Routines().Stop(id);
+}
 
-void Component::StopAllRoutines() { GetApp().Routines().StopAll(this); }
+void Component::StopAllRoutines() {
+  GetApp().Routines().StopAll(this);
+}
 
 void Component::RegisterMessage(const std::string& method,
                                 std::function<void(const std::string&)> fn) {

@@ -54,7 +54,9 @@ float PlayerPrefs::GetFloat(const std::string& key, float fallback) const {
   return it->get<float>();
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) const { return values_.contains(key); }
+bool PlayerPrefs::HasKey(const std::string& key) const {
+  return values_.contains(key);
+}
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
   if (values_.erase(key) > 0) {

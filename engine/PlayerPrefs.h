@@ -2,9 +2,8 @@
 // written atomically at the end of a frame in which something changed, and on Save().
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 

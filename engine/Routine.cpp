@@ -1,8 +1,8 @@
 #include "engine/Routine.h"
 
-#include <exception>
-
 #include <spdlog/spdlog.h>
+
+#include <exception>
 
 #include "engine/App.h"
 

@@ -43,7 +43,8 @@ TEST_F(TweenTest, LinearMovesLocalAndScales) {
 
 TEST_F(TweenTest, FloatThroughGetterAndSetter) {
   float fov = 60;
-  tw::Float(nullptr, [&] { return fov; }, [&](float v) { fov = v; }, 30, 1.f)
+  tw::Float(
+      nullptr, [&] { return fov; }, [&](float v) { fov = v; }, 30, 1.f)
       ->SetEase(engine::Ease::Linear);
   app.Step(0.25f);
   EXPECT_NEAR(fov, 52.5f, 1e-4);

@@ -1,0 +1,13 @@
+// Registers the stand-in of every Java class the game calls.
+#include "bridge/java/JavaEnv.h"
+#include "bridge/standin/ActivityStandin.h"
+#include "bridge/standin/CommonUtilsStandin.h"
+
+namespace bridge::java {
+
+void RegisterStandins(JavaEnv& env) {
+  env.RegisterClass(standin::kPlayerClass, std::make_shared<standin::PlayerClassStandin>());
+  env.RegisterClass(standin::kCommonUtilsClass, std::make_shared<standin::CommonUtilsStandin>());
+}
+
+}  // namespace bridge::java

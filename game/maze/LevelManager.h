@@ -1,0 +1,16 @@
+// The level counter: which level is being played, advanced when a level is won.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+
+class LevelManager : public engine::Component {
+ public:
+  // Number of the level being played, from 1.
+  int32_t curLevel = 1;
+
+  void InitLevel() {}
+  // Records the won level and advances to the next one.
+  void SetToNextLevel();
+};
