@@ -29,7 +29,7 @@ std::optional<double> ParseEcpm(const std::string& text) {
 
 std::optional<AdVerification> AdVerificationId::Verify(const std::string& stid,
                                                        const std::string& secret, long long now) {
-  auto fields = SignedToken::Open(stid, "rv1", 4, secret);
+  auto fields = SignedToken::Open(stid, ':', "rv1", 4, secret);
   if (!fields) return std::nullopt;
   auto ecpm = ParseEcpm((*fields)[1]);
   auto issuedAt = SignedToken::ParseUnsigned((*fields)[2], 12);
@@ -39,7 +39,7 @@ std::optional<AdVerification> AdVerificationId::Verify(const std::string& stid,
   }
   if (*issuedAt > now + 60 || *issuedAt < now - kLifetimeSeconds) return std::nullopt;
   AdVerification v;
-  v.id = stid.substr(stid.rfind('.') + 1);
+  v.id = stid.substr(stid.rfind(':') + 1);
   v.adUnitId = (*fields)[0];
   v.ecpm = *ecpm;
   v.issuedAt = *issuedAt;

@@ -1,5 +1,5 @@
 // Verification ids ("stid") of watched rewarded videos, made by the ad stand-in:
-// "rv1.<ad unit id>.<eCPM>.<issued at, unix s>.<nonce hex>.<hmac-sha256 hex>".
+// "rv1:<ad unit id>:<eCPM>:<issued at, unix s>:<nonce hex>:<hmac-sha256 hex>".
 #pragma once
 
 #include <optional>

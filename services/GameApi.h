@@ -13,7 +13,7 @@ namespace services {
 
 class GameApi {
  public:
-  static constexpr int kMaxDocumentBytes = 16 * 1024;
+  static constexpr int kMaxDocumentBytes = 8 * 1024;
   static constexpr long long kCaptchaLifetimeSeconds = 600;
   static constexpr int kUnlimitedTimes =
       99;  // shown as the remaining count of a tier without limit

@@ -4,12 +4,12 @@
 
 namespace services {
 
-std::optional<std::vector<std::string>> SignedToken::Open(std::string_view text,
+std::optional<std::vector<std::string>> SignedToken::Open(std::string_view text, char separator,
                                                           std::string_view tag,
                                                           std::size_t fieldCount,
                                                           std::string_view secret) {
   if (text.size() > 1024) return std::nullopt;
-  std::size_t lastDot = text.rfind('.');
+  std::size_t lastDot = text.rfind(separator);
   if (lastDot == std::string_view::npos) return std::nullopt;
   std::string_view body = text.substr(0, lastDot);
   std::string_view signature = text.substr(lastDot + 1);
@@ -20,7 +20,7 @@ std::optional<std::vector<std::string>> SignedToken::Open(std::string_view text,
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (true) {
-    std::size_t dot = body.find('.', start);
+    std::size_t dot = body.find(separator, start);
     parts.emplace_back(body.substr(start, dot == std::string_view::npos ? body.npos : dot - start));
     if (dot == std::string_view::npos) break;
     start = dot + 1;
@@ -30,14 +30,14 @@ std::optional<std::vector<std::string>> SignedToken::Open(std::string_view text,
   return parts;
 }
 
-std::string SignedToken::Seal(std::string_view tag, const std::vector<std::string>& fields,
-                              std::string_view secret) {
+std::string SignedToken::Seal(char separator, std::string_view tag,
+                              const std::vector<std::string>& fields, std::string_view secret) {
   std::string body(tag);
   for (const auto& f : fields) {
-    body.push_back('.');
+    body.push_back(separator);
     body += f;
   }
-  return body + "." + Crypto::HmacSha256Hex(secret, body);
+  return body + separator + Crypto::HmacSha256Hex(secret, body);
 }
 
 bool SignedToken::IsIdentifier(std::string_view text, std::size_t maxLength) {

@@ -1,5 +1,5 @@
 // Reads the dot-separated, HMAC-signed texts that other stand-ins hand to the services
-// (WeChat codes, ad verification ids): "<tag>.<field>...<field>.<hmac-sha256 hex>".
+// (WeChat codes, ad verification ids): "<tag><sep><field>...<field><sep><hmac-sha256 hex>".
 #pragma once
 
 #include <optional>
@@ -13,12 +13,12 @@ class SignedToken {
  public:
   // Splits text into exactly fieldCount fields after the tag, checks the tag and the HMAC over
   // everything before the last dot. nullopt when anything is off.
-  static std::optional<std::vector<std::string>> Open(std::string_view text, std::string_view tag,
-                                                      std::size_t fieldCount,
+  static std::optional<std::vector<std::string>> Open(std::string_view text, char separator,
+                                                      std::string_view tag, std::size_t fieldCount,
                                                       std::string_view secret);
   // The signed text for the given fields (used by the tests and the README walk-through).
-  static std::string Seal(std::string_view tag, const std::vector<std::string>& fields,
-                          std::string_view secret);
+  static std::string Seal(char separator, std::string_view tag,
+                          const std::vector<std::string>& fields, std::string_view secret);
 
   static bool IsIdentifier(std::string_view text, std::size_t maxLength);  // [A-Za-z0-9_-]+
   static bool IsHex(std::string_view text, std::size_t minLength, std::size_t maxLength);

@@ -7,7 +7,7 @@ namespace services {
 
 std::optional<WechatIdentity> WechatCode::Verify(const std::string& code, const std::string& secret,
                                                  long long now) {
-  auto fields = SignedToken::Open(code, "wx1", 4, secret);
+  auto fields = SignedToken::Open(code, '.', "wx1", 4, secret);
   if (!fields) return std::nullopt;
   const std::string& account = (*fields)[0];
   auto nickname = Crypto::Base64UrlDecode((*fields)[1]);

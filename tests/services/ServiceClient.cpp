@@ -139,8 +139,8 @@ std::string Protocol::WechatCode(const std::string& secret, const std::string& a
 std::string Protocol::Stid(const std::string& secret, const std::string& adUnit,
                            const std::string& ecpm, long long issuedAt) {
   std::string body =
-      "rv1." + adUnit + "." + ecpm + "." + std::to_string(issuedAt) + "." + RandomHex(8);
-  return body + "." + HmacHex(secret, body);
+      "rv1:" + adUnit + ":" + ecpm + ":" + std::to_string(issuedAt) + ":" + RandomHex(8);
+  return body + ":" + HmacHex(secret, body);
 }
 
 std::optional<std::string> Protocol::KeyFromSt(const std::string& st,

@@ -28,7 +28,7 @@ class ServicesFixture : public ::testing::Test {
   std::string Code(const std::string& account, const std::string& nickname = "");
   std::string Stid(const std::string& ecpm);
   std::string Secret(const char* key) const { return settings_[key].get<std::string>(); }
-  std::string DatabasePath() const { return dataDir_ + "/services.sqlite3"; }
+  std::string DatabasePath() const { return dataDir_ + "/db/services.sqlite3"; }
 
   nlohmann::json settings_;
   std::map<char, std::array<int, 6>> orders_;
