@@ -90,7 +90,8 @@ std::vector<std::string> LevelData::Faults() const {
   }
   size_t needed = static_cast<size_t>(x) * static_cast<size_t>(y);
   if (points.size() != needed) {
-    faults.push_back("points has " + std::to_string(points.size()) + " codes, needs " +
+    faults.push_back("points has " + std::to_string(points.size()) +
+                     (points.size() == 1 ? " code" : " codes") + ", needs " +
                      std::to_string(needed));
   }
   int32_t starts = StartCount();
