@@ -24,12 +24,12 @@ constexpr float kBaseFieldOfView = 30;
 
 // The field, first row at the top of the screen: 0 wall, 1 floor, 2 start floor.
 constexpr const char* kLayout[DemoScene::kRows] = {
+    "11110",  //
     "11111",  //
-    "10101",  //
+    "01111",  //
+    "11101",  //
     "11111",  //
-    "11011",  //
-    "11111",  //
-    "10101",  //
+    "00101",  //
     "21111",
 };
 
@@ -41,6 +41,11 @@ constexpr uint32_t kPalette[] = {0xff6b81, 0x4fa3ff, 0x34c38f, 0xffa534,
 Color TrailColour(Color paint) {
   return {engine::Lerp(paint.r, 1.f, 0.55f), engine::Lerp(paint.g, 1.f, 0.55f),
           engine::Lerp(paint.b, 1.f, 0.55f), 0.75f};
+}
+
+// Waits built outside the routines, so their frames hold no closure types.
+engine::WaitUntil TweenDone(engine::TweenPtr tween) {
+  return engine::WaitUntil([tween = std::move(tween)] { return !tween->IsActive(); });
 }
 
 constexpr int kDi[4] = {0, 1, 0, -1};  // up, right, down, left: column step
@@ -193,10 +198,10 @@ void DemoScene::BounceBlock(engine::Object& block, float delay) {
       rest.y = 0.04f;
       auto up = engine::tw::MoveLocal(*b, {rest.x, 0.2f, rest.z}, 0.38f);
       engine::tw::Scale(*b, {0.055f, 0.07f, 0.055f}, 0.2f);
-      co_await engine::WaitUntil([up] { return !up->IsActive(); });
+      co_await TweenDone(up);
       auto down = engine::tw::MoveLocal(*b, rest, 0.34f);
       down->SetEase(engine::Ease::InQuad);
-      co_await engine::WaitUntil([down] { return !down->IsActive(); });
+      co_await TweenDone(down);
       // Land with a little squash, then spring back.
       b->localScale = {0.07f, 0.045f, 0.07f};
       engine::tw::Scale(*b, {0.06f, 0.06f, 0.06f}, 0.25f);
@@ -311,6 +316,14 @@ void DemoScene::Update() {
   progress_->text = fmt::format("第 {} 关 · 已涂色 {} / {}", boards_ + 1, painted_, FloorCount());
 }
 
+bool DemoScene::MayRoll() const {
+  return !moving_ && !finishing_ && GetApp().Time() >= manualUntil_;
+}
+
+engine::WaitUntil DemoScene::UntilMayRoll() {
+  return engine::WaitUntil([this] { return MayRoll(); });
+}
+
 engine::Routine DemoScene::Autopilot() {
   // Let the camera settle first, as the game does before it reads swipes.
   co_await engine::WaitSeconds(1.2);
@@ -318,9 +331,15 @@ engine::Routine DemoScene::Autopilot() {
     co_await engine::WaitUntil(
         [this] { return !moving_ && !finishing_ && GetApp().Time() >= manualUntil_; });
     co_await engine::WaitSeconds(0.25);
-    if (moving_ || finishing_ || GetApp().Time() < manualUntil_) continue;
+    if (!MayRoll()) continue;
     int d = ChooseDirection();
-    if (d >= 0) Roll(d);
+    if (d >= 0) {
+      Roll(d);
+    } else if (!finishing_) {
+      // Nothing left that a roll can reach: start the next board rather than stand still.
+      finishing_ = true;
+      StartRoutine(NextBoard());
+    }
   }
 }
 
@@ -332,7 +351,7 @@ engine::Routine DemoScene::NextBoard() {
   auto zoomIn = engine::tw::Float(
       &cam->GetObject(), [cam] { return cam->fieldOfView; },
       [cam](float v) { cam->fieldOfView = v; }, fov * 0.92f, 0.35f);
-  co_await engine::WaitUntil([zoomIn] { return !zoomIn->IsActive(); });
+  co_await TweenDone(zoomIn);
   engine::tw::Float(
       &cam->GetObject(), [cam] { return cam->fieldOfView; },
       [cam](float v) { cam->fieldOfView = v; }, fov, 0.5f);

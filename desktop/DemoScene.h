@@ -55,6 +55,9 @@ class DemoScene : public engine::Component {
   void FitCamera();
   void BounceBlock(engine::Object& block, float delay);
   void UpdateCaption();
+  // Whether the autopilot may start a roll: the ball rests and the player has not swiped lately.
+  bool MayRoll() const;
+  engine::WaitUntil UntilMayRoll();
 
   engine::Routine Caption();
   engine::Routine Autopilot();

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
@@ -15,8 +14,7 @@ namespace {
 
 using engine::TouchPhase;
 
-SDL_Event MouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
-                      Uint32 which = 0) {
+SDL_Event MouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
   SDL_Event e{};
   e.type = type;
   e.button.button = button;
@@ -92,8 +90,11 @@ TEST_F(SdlInputTest, MouseDragIsFingerZeroInPixelsWithYUp) {
 TEST_F(SdlInputTest, OtherButtonsAndMouseEventsMadeFromTouchesAreIgnored) {
   Run({
       {"right button", {MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT)}, {}},
-      {"touch echo", {MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)}, {}},
-      {"real touch", {Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), MouseMotion(5, 5, SDL_TOUCH_MOUSEID)},
+      {"touch echo",
+       {MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
+       {}},
+      {"real touch",
+       {Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), MouseMotion(5, 5, SDL_TOUCH_MOUSEID)},
        {{0, TouchPhase::Began, 270, 720}}},
   });
 }
@@ -101,13 +102,17 @@ TEST_F(SdlInputTest, OtherButtonsAndMouseEventsMadeFromTouchesAreIgnored) {
 TEST_F(SdlInputTest, TouchesTakeTheLowestFreeFingerNumber) {
   Run({
       {"first", {Finger(SDL_FINGERDOWN, 1001, 0.f, 0.f)}, {{0, TouchPhase::Began, 0, 960}}},
-      {"second", {Finger(SDL_FINGERDOWN, 1002, 1.f, 1.f)},
+      {"second",
+       {Finger(SDL_FINGERDOWN, 1002, 1.f, 1.f)},
        {{0, TouchPhase::Stationary, 0, 960}, {1, TouchPhase::Began, 540, 0}}},
-      {"first lifts", {Finger(SDL_FINGERUP, 1001, 0.1f, 0.f)},
+      {"first lifts",
+       {Finger(SDL_FINGERUP, 1001, 0.1f, 0.f)},
        {{0, TouchPhase::Ended, 54, 960}, {1, TouchPhase::Stationary, 540, 0}}},
-      {"third reuses 0", {Finger(SDL_FINGERDOWN, 1003, 0.5f, 0.5f)},
+      {"third reuses 0",
+       {Finger(SDL_FINGERDOWN, 1003, 0.5f, 0.5f)},
        {{1, TouchPhase::Stationary, 540, 0}, {0, TouchPhase::Began, 270, 480}}},
-      {"unknown finger", {Finger(SDL_FINGERMOTION, 999, 0.2f, 0.2f)},
+      {"unknown finger",
+       {Finger(SDL_FINGERMOTION, 999, 0.2f, 0.2f)},
        {{1, TouchPhase::Stationary, 540, 0}, {0, TouchPhase::Stationary, 270, 480}}},
   });
 }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -12,9 +11,9 @@
 #include "engine/Renderables.h"
 #include "engine/sdl/FontCache.h"
 #include "engine/sdl/FontFinder.h"
+#include "engine/sdl/PngImage.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlWindow.h"
-#include "engine/sdl/PngImage.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -88,10 +87,18 @@ class SceneFixture : public ::testing::Test {
   }
 };
 
-bool Reddish(Rgba p) { return p.r > 170 && p.g < 120 && p.b < 120; }
-bool Bluish(Rgba p) { return p.b > 150 && p.r < 140 && p.g < 160; }
-bool Greenish(Rgba p) { return p.g > p.r + 30 && p.g > p.b + 30; }
-bool Pale(Rgba p) { return p.r > 200 && p.g > 200 && p.b > 190; }
+bool Reddish(Rgba p) {
+  return p.r > 170 && p.g < 120 && p.b < 120;
+}
+bool Bluish(Rgba p) {
+  return p.b > 150 && p.r < 140 && p.g < 160;
+}
+bool Greenish(Rgba p) {
+  return p.g > p.r + 30 && p.g > p.b + 30;
+}
+bool Pale(Rgba p) {
+  return p.r > 200 && p.g > 200 && p.b > 190;
+}
 
 TEST_F(SceneFixture, OffscreenFrameShowsEachObjectWhereTheCameraProjectsIt) {
   std::string error;
@@ -131,8 +138,7 @@ TEST_F(SceneFixture, OffscreenFrameShowsEachObjectWhereTheCameraProjectsIt) {
 
   // The title band holds the dark strokes of the Chinese title; the band below it has none.
   int titleY = 2300 * kH / 2560;
-  EXPECT_GT(png.Count(0, titleY - 20, kW, titleY + 20, [](Rgba p) { return p.Luma() < 90; }),
-            300);
+  EXPECT_GT(png.Count(0, titleY - 20, kW, titleY + 20, [](Rgba p) { return p.Luma() < 90; }), 300);
   EXPECT_EQ(png.Count(0, titleY - 60, kW, titleY - 40, [](Rgba p) { return p.Luma() < 90; }), 0);
 
   // Off the ground, the camera's background gradient: its top colour at the very top.
@@ -206,8 +212,8 @@ TEST(SdlRendererOutput, RectanglesAndImagesLandWhereAsked) {
 
 TEST(FontFinderTest, FindsAFontThatDrawsChinese) {
   std::string error;
-  auto file = engine::sdl::FontFinder::FindCjkFont(engine::sdl::FontFinder::kPreferredFamily,
-                                                   &error);
+  auto file =
+      engine::sdl::FontFinder::FindCjkFont(engine::sdl::FontFinder::kPreferredFamily, &error);
   ASSERT_TRUE(file) << error;
   EXPECT_EQ(file->family, "WenQuanYi Micro Hei");
   engine::sdl::FontCache fonts(*file);
