@@ -225,6 +225,23 @@ double Penalty(int32_t number, const LevelBand& band, const LevelData& level,
   double density = static_cast<double>(stats.floorCount) / (level.x * level.y);
   if (density < 0.45) p += 40.0 * (0.45 - density);
   if (number > 5 && stats.deadEnds == 0) p += 5.0;
+  // A row or column along the edge without floor wastes board space the camera still shows.
+  auto rowEmpty = [&](int r) {
+    for (int c = 0; c < level.x; ++c) {
+      if (level.IsFloorAt(c, r)) return false;
+    }
+    return true;
+  };
+  auto columnEmpty = [&](int c) {
+    for (int r = 0; r < level.y; ++r) {
+      if (level.IsFloorAt(c, r)) return false;
+    }
+    return true;
+  };
+  for (int r = 0; r < level.y && rowEmpty(r); ++r) p += 3.0;
+  for (int r = level.y - 1; r >= 0 && rowEmpty(r); --r) p += 3.0;
+  for (int c = 0; c < level.x && columnEmpty(c); ++c) p += 3.0;
+  for (int c = level.x - 1; c >= 0 && columnEmpty(c); --c) p += 3.0;
   if (!stats.optimal) p += 6.0;  // a proven shortest solution makes the difficulty real
   return p;
 }

@@ -295,14 +295,12 @@ class Search {
         int g = n.g + 1;
         if (painted == model_.all) return Path(top.node, d);
         if (g >= kMaxDepth) continue;
+        // Known states are checked before the heuristic, which costs more than the lookup.
+        uint32_t* slot = Find(e.to, painted);
+        if (*slot != kEmpty && nodes_[*slot - 1].g <= g) continue;
         int h = model_.Heuristic(e.to, painted);
         if (h == kNoWay) continue;
-        uint32_t* slot = Find(e.to, painted);
-        if (*slot != kEmpty) {
-          Node& old = nodes_[*slot - 1];
-          if (old.g <= g) continue;
-          old.stale = true;
-        }
+        if (*slot != kEmpty) nodes_[*slot - 1].stale = true;
         uint32_t id = AddNode(painted, e.to, g, d, top.node, slot);
         open.push({g + weight * h, g, id});
       }
@@ -332,10 +330,10 @@ class Search {
           if (e.to < 0) continue;
           Bits<W> painted = n.painted | e.mask;
           if (painted == model_.all) return Path(id, d);
-          int h = model_.Heuristic(e.to, painted);
-          if (h == kNoWay) continue;
           uint32_t* slot = Find(e.to, painted);
           if (*slot != kEmpty) continue;  // met at this depth or earlier
+          int h = model_.Heuristic(e.to, painted);
+          if (h == kNoWay) continue;
           uint32_t child = AddNode(painted, e.to, depth, d, id, slot);
           next.push_back({h, painted.Count(), child});
         }
