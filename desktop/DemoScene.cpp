@@ -181,6 +181,7 @@ void DemoScene::BuildBoard() {
 }
 
 void DemoScene::FitCamera() {
+  if (!camera_) return;
   engine::App& app = GetApp();
   float curSize = static_cast<float>(app.ScreenWidth()) / static_cast<float>(app.ScreenHeight());
   float fov = std::trunc(kStandardSize / curSize * kBaseFieldOfView);

@@ -28,6 +28,9 @@ class DemoScene : public engine::Component {
   void Start() override;
   void Update() override;
 
+  // Fits the camera to the board for the current screen shape (after a resize too).
+  void FitCamera();
+
   int PaintedCount() const { return painted_; }
   int FloorCount() const { return static_cast<int>(floors_.size()); }
   int BoardsCompleted() const { return boards_; }
@@ -52,7 +55,6 @@ class DemoScene : public engine::Component {
   void PaintUnderBall();
   void ReadSwipe();
   void ResetBoard();
-  void FitCamera();
   void BounceBlock(engine::Object& block, float delay);
   void UpdateCaption();
   // Whether the autopilot may start a roll: the ball rests and the player has not swiped lately.

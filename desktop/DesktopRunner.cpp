@@ -41,7 +41,7 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight) {
   if (!options_.cdnUrl.empty()) app_->OverrideSetting("_resUrl", options_.cdnUrl);
   if (!options_.antiAddictionUrl.empty())
     app_->OverrideSetting("antiAddictionUrl", options_.antiAddictionUrl);
-  DemoScene::Create(*app_);
+  demo_ = &DemoScene::Create(*app_);
   return true;
 }
 
@@ -69,7 +69,7 @@ bool DesktopRunner::WriteScreenshot(int width, int height) {
     std::fprintf(stderr, "rollpaint: %s\n", error.c_str());
     return false;
   }
-  screenshotNote_ = fmt::format(", screenshot {} ({}x{})", options_.screenshot, width, height);
+  screenshotNote_ += fmt::format(", screenshot {} ({}x{})", options_.screenshot, width, height);
   return true;
 }
 
@@ -97,8 +97,7 @@ int DesktopRunner::RunWindowed() {
   auto window =
       engine::sdl::SdlWindow::Create("滚动涂色 rollpaint", options_.width, options_.height, &error);
   if (!window) {
-    std::fprintf(stderr, "rollpaint: %s; run with --headless where there is no display\n",
-                 error.c_str());
+    std::fprintf(stderr, "rollpaint: %s (--headless runs without a window)\n", error.c_str());
     return 1;
   }
   auto renderer = engine::sdl::SdlRenderer::ForWindow(window->Renderer(), &error);
@@ -107,6 +106,10 @@ int DesktopRunner::RunWindowed() {
     return 1;
   }
   MakeApp(window->PixelWidth(), window->PixelHeight());
+  window->onResized = [this](int, int) { demo_->FitCamera(); };
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(window->Renderer(), &info) == 0 && info.name)
+    screenshotNote_ = fmt::format(", renderer {}", info.name);
 
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   const Uint64 targetTicks = frequency / 60;

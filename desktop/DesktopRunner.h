@@ -13,6 +13,8 @@ class App;
 
 namespace desktop {
 
+class DemoScene;
+
 class DesktopRunner {
  public:
   explicit DesktopRunner(DesktopOptions options);
@@ -31,6 +33,7 @@ class DesktopRunner {
 
   DesktopOptions options_;
   std::unique_ptr<engine::App> app_;
+  DemoScene* demo_ = nullptr;
   std::string screenshotNote_;
 };
 
