@@ -196,6 +196,7 @@ void App::Step(float dt) {
   time_ += dt;
 
   DeliverMessages();
+  http_->Poll();
   input_.BeginFrame();
   RunStarts(*root_);
 

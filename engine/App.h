@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/HttpClient.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/PlayerPrefs.h"
@@ -78,6 +79,7 @@ class App {
   PlayerPrefs& Prefs() { return *prefs_; }
   Random& Rand() { return random_; }
   AudioOutput& Audio() { return *audio_; }
+  HttpClient& Http() { return *http_; }
   // Replaces the sound output (the desktop's real one); null restores the recording one.
   void SetAudioOutput(std::unique_ptr<AudioOutput> out) {
     audio_ = out ? std::move(out) : std::make_unique<AudioOutput>();
@@ -142,6 +144,7 @@ class App {
   std::unique_ptr<PlayerPrefs> prefs_;
   Random random_;
   std::unique_ptr<AudioOutput> audio_ = std::make_unique<AudioOutput>();
+  std::unique_ptr<HttpClient> http_ = std::make_unique<HttpClient>();
   int screenWidth_, screenHeight_;
   Camera* mainCamera_ = nullptr;
   std::string persistentDir_, packagedDir_;

@@ -193,15 +193,16 @@ void SdlRenderer::DrawText(const std::string& utf8, Vec2 anchor, float pixelSize
 
 void SdlRenderer::DrawTexts(const App& app) {
   float w = static_cast<float>(Width()), h = static_cast<float>(Height());
-  float sx = w / kReferenceWidth, sy = h / kReferenceHeight;
-  float fontScale = std::min(sx, sy);
+  // The reference canvas fits the screen and sits in its middle, as the 3-D view does.
+  float scale = std::min(w / kReferenceWidth, h / kReferenceHeight);
+  float ox = (w - kReferenceWidth * scale) * 0.5f, oy = (h - kReferenceHeight * scale) * 0.5f;
   auto visit = [&](auto& self, const Object& obj) -> void {
     if (!obj.ActiveSelf() || obj.IsDestroyed()) return;
     for (const auto& c : obj.Components()) {
       auto* text = dynamic_cast<const Text*>(c.get());
       if (!text || !text->enabled) continue;
-      DrawText(text->text, {text->position.x * sx, text->position.y * sy},
-               text->fontSize * fontScale, text->color, text->centred, text->bold);
+      DrawText(text->text, {ox + text->position.x * scale, oy + text->position.y * scale},
+               text->fontSize * scale, text->color, text->centred, text->bold);
     }
     obj.ForEachChild([&](const Object& child) { self(self, child); });
   };

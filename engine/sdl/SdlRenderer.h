@@ -29,7 +29,7 @@ struct PixelRect {
 
 class SdlRenderer {
  public:
-  // The canvas size that Text positions and font sizes are given in.
+  // The canvas that Text positions and font sizes are given in; it fits the screen, centred.
   static constexpr float kReferenceWidth = 1440, kReferenceHeight = 2560;
 
   // Draws through a window's renderer (not owned; it must outlive this object).

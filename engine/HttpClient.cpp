@@ -1,0 +1,190 @@
+#include "engine/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+  uint64_t id = 0;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  HttpRequest request;
+  HttpResponse response;
+  HttpClient::Callback done;
+  bool tooLarge = false;
+
+  ~Transfer() {
+    if (headerList) curl_slist_free_all(headerList);
+    if (easy) curl_easy_cleanup(easy);
+  }
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t->response.body.size() + n > t->request.maxResponseBytes) {
+    t->tooLarge = true;
+    return 0;  // aborts the transfer
+  }
+  t->response.body.append(data, n);
+  return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  std::string line(data, n);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  if (line.rfind("HTTP/", 0) == 0) {
+    t->response.headers.clear();  // a new reply (after 100-continue or a redirect)
+    return n;
+  }
+  auto colon = line.find(':');
+  if (colon == std::string::npos) return n;
+  std::string name = line.substr(0, colon);
+  size_t start = colon + 1;
+  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+  t->response.headers.emplace_back(std::move(name), line.substr(start));
+  return n;
+}
+
+}  // namespace
+
+std::string HttpResponse::Header(const std::string& name) const {
+  for (auto& [k, v] : headers)
+    if (EqualsNoCase(k, name)) return v;
+  return "";
+}
+
+bool HttpResponse::HasHeader(const std::string& name) const {
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](auto& h) { return EqualsNoCase(h.first, name); });
+}
+
+struct HttpClient::Impl {
+  CURLM* multi = nullptr;
+  uint64_t nextId = 1;
+  std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+  GlobalInit();
+  impl_->multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+  for (auto& [easy, t] : impl_->transfers) curl_multi_remove_handle(impl_->multi, easy);
+  impl_->transfers.clear();
+  curl_multi_cleanup(impl_->multi);
+}
+
+uint64_t HttpClient::Send(HttpRequest request, Callback done) {
+  auto t = std::make_unique<Transfer>();
+  t->id = impl_->nextId++;
+  t->request = std::move(request);
+  t->done = std::move(done);
+  CURL* e = curl_easy_init();
+  t->easy = e;
+  const HttpRequest& r = t->request;
+  curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  if (r.timeoutSeconds > 0)
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
+  if (r.connectTimeoutSeconds > 0)
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(r.connectTimeoutSeconds * 1000));
+  if (r.method == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (r.method == "POST") {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+  } else {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+  }
+  if (!r.body.empty() || r.method == "POST") {
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+  }
+  // Our own headers in the order given; no "Expect: 100-continue" round trip.
+  for (auto& [k, v] : r.headers) {
+    std::string line = v.empty() ? k + ";" : k + ": " + v;
+    t->headerList = curl_slist_append(t->headerList, line.c_str());
+  }
+  t->headerList = curl_slist_append(t->headerList, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+
+  const uint64_t id = t->id;
+  curl_multi_add_handle(impl_->multi, e);
+  impl_->transfers.emplace(e, std::move(t));
+  return id;
+}
+
+void HttpClient::Cancel(uint64_t id) {
+  for (auto it = impl_->transfers.begin(); it != impl_->transfers.end(); ++it) {
+    if (it->second->id == id) {
+      curl_multi_remove_handle(impl_->multi, it->first);
+      impl_->transfers.erase(it);
+      return;
+    }
+  }
+}
+
+void HttpClient::Poll() {
+  if (impl_->transfers.empty()) return;
+  int running = 0;
+  curl_multi_perform(impl_->multi, &running);
+  std::vector<std::unique_ptr<Transfer>> finished;
+  int queued = 0;
+  while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &queued)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    auto it = impl_->transfers.find(msg->easy_handle);
+    if (it == impl_->transfers.end()) continue;
+    Transfer& t = *it->second;
+    if (msg->data.result == CURLE_OK) {
+      t.response.ok = true;
+      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
+    } else {
+      t.response.ok = false;
+      t.response.error =
+          t.tooLarge ? "reply larger than allowed" : curl_easy_strerror(msg->data.result);
+    }
+    curl_multi_remove_handle(impl_->multi, it->first);
+    finished.push_back(std::move(it->second));
+    impl_->transfers.erase(it);
+  }
+  // Callbacks last: they may send new requests or cancel others.
+  for (auto& t : finished)
+    if (t->done) t->done(t->response);
+}
+
+size_t HttpClient::InFlight() const {
+  return impl_->transfers.size();
+}
+
+}  // namespace engine

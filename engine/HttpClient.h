@@ -1,0 +1,59 @@
+// HTTP on libcurl's multi interface, driven once per frame from the main loop: requests never
+// block, we start no threads, and completions arrive as callbacks on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  HttpHeaders headers;        // sent in this order
+  std::string body;           // attached when not empty
+  double timeoutSeconds = 0;  // whole request; 0 = no limit of its own
+  double connectTimeoutSeconds = 10;
+  size_t maxResponseBytes = 16 * 1024 * 1024;
+};
+
+struct HttpResponse {
+  bool ok = false;    // a complete HTTP reply arrived (any status)
+  std::string error;  // what went wrong when !ok
+  long status = 0;
+  HttpHeaders headers;  // of the final reply, in arrival order
+  std::string body;
+  // The first header of that name, compared without case; "" when absent.
+  std::string Header(const std::string& name) const;
+  bool HasHeader(const std::string& name) const;
+};
+
+class HttpClient {
+ public:
+  using Callback = std::function<void(const HttpResponse&)>;
+
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Starts a request; the callback runs from a later Poll. Returns its id.
+  uint64_t Send(HttpRequest request, Callback done);
+  // Drops a request; its callback never runs.
+  void Cancel(uint64_t id);
+  // Moves every transfer on and runs the callbacks of those that finished.
+  void Poll();
+  size_t InFlight() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
