@@ -1,5 +1,7 @@
 #include "bridge/standin/CommonUtilsStandin.h"
 
+#include "engine/App.h"
+
 namespace bridge::standin {
 
 java::JavaValue CommonUtilsStandin::InvokeStatic(const std::string& method,
@@ -8,6 +10,20 @@ java::JavaValue CommonUtilsStandin::InvokeStatic(const std::string& method,
     // (context, milliseconds)
     if (args.size() == 2) vibrations_.push_back(args[1].AsLong());
     return {};
+  }
+  // The package's version, as the build settings give it.
+  if (method == "getVerName") {
+    auto* app = engine::App::Current();
+    return app ? java::JavaValue(app->SettingString("versionName")) : java::JavaValue();
+  }
+  if (method == "getVersionCode") {
+    auto* app = engine::App::Current();
+    int32_t code = 0;
+    if (app && app->Settings().contains("versionCode") &&
+        app->Settings().at("versionCode").is_number_integer()) {
+      code = app->Settings().at("versionCode").get<int32_t>();
+    }
+    return java::JavaValue(code);
   }
   return {};
 }

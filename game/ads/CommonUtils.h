@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ORBSDK {
 
@@ -10,6 +11,9 @@ class CommonUtils {
   static constexpr const char* kJavaClass = "com.vemora.tools.CommonUtils";
   // Vibrates the device for the given milliseconds.
   static void Vibrator(int64_t millisecond);
+  // The app's version name ("1.0.4") and version code (104).
+  static std::string GetVerName();
+  static int32_t GetVerCode();
 };
 
 }  // namespace ORBSDK
