@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "desktop/DemoScene.h"
+#include "desktop/MazePlayScene.h"
 #include "engine/App.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlWindow.h"
@@ -41,7 +41,7 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight) {
   if (!options_.cdnUrl.empty()) app_->OverrideSetting("_resUrl", options_.cdnUrl);
   if (!options_.antiAddictionUrl.empty())
     app_->OverrideSetting("antiAddictionUrl", options_.antiAddictionUrl);
-  demo_ = &DemoScene::Create(*app_);
+  scene_ = &MazePlayScene::Create(*app_, options_.autoplay);
   return true;
 }
 
@@ -106,7 +106,10 @@ int DesktopRunner::RunWindowed() {
     return 1;
   }
   MakeApp(window->PixelWidth(), window->PixelHeight());
-  window->onResized = [this](int, int) { demo_->FitCamera(); };
+  window->onResized = [this](int w, int h) {
+    app_->SetScreenSize(w, h);
+    scene_->OnScreenResized();
+  };
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(window->Renderer(), &info) == 0 && info.name)
     screenshotNote_ = fmt::format(", renderer {}", info.name);

@@ -13,7 +13,7 @@ class App;
 
 namespace desktop {
 
-class DemoScene;
+class MazePlayScene;
 
 class DesktopRunner {
  public:
@@ -33,7 +33,7 @@ class DesktopRunner {
 
   DesktopOptions options_;
   std::unique_ptr<engine::App> app_;
-  DemoScene* demo_ = nullptr;
+  MazePlayScene* scene_ = nullptr;
   std::string screenshotNote_;
 };
 
