@@ -4,7 +4,6 @@
 // rollpaint-services; without it the services run in this process.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "services/Crypto.h"
@@ -80,8 +80,8 @@ class LoadClient {
         '.', "wx1", {account, "", std::to_string(now), Crypto::RandomHex(8)},
         t.settings["wechatCodeSecret"].get<std::string>());
     std::map<std::string, std::string> headers;
-    Send("POST", "/login?pn=" + Pn() + "&v=1.0.4", {"Content-Type: application/x-www-form-urlencoded"},
-         "code=" + code, &headers);
+    Send("POST", "/login?pn=" + Pn() + "&v=1.0.4",
+         {"Content-Type: application/x-www-form-urlencoded"}, "code=" + code, &headers);
     token_ = headers["tk"];
     auto st = Crypto::Base64Decode(headers["st"]).value_or("");
     std::vector<std::string> parts;
@@ -91,7 +91,8 @@ class LoadClient {
     }
     parts.push_back(st.substr(start));
     if (parts.size() == 7) {
-      for (int slot : t.settings["signingKeyPartOrders"][parts[2]]) key_ += parts[static_cast<size_t>(slot)];
+      for (int slot : t.settings["signingKeyPartOrders"][parts[2]])
+        key_ += parts[static_cast<size_t>(slot)];
     }
     tttk_ = Crypto::Base64Encode(key_);
   }
@@ -103,7 +104,8 @@ class LoadClient {
             const std::vector<std::string>& headers, const std::string& body,
             std::map<std::string, std::string>* replyHeaders = nullptr) {
     body_.clear();
-    std::string url = (pathAndQuery.rfind("http", 0) == 0 ? "" : SharedTarget().baseUrl) + pathAndQuery;
+    std::string url =
+        (pathAndQuery.rfind("http", 0) == 0 ? "" : SharedTarget().baseUrl) + pathAndQuery;
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, Collect);
@@ -139,8 +141,8 @@ class LoadClient {
     std::vector<std::string> headers = {
         method == "POST" ? "Content-Type: application/x-www-form-urlencoded"
                          : "Content-Type: application/json;charset=utf-8",
-        "ts: " + std::to_string(ts), "nc: " + std::to_string(nonce_),
-        "sg: " + Crypto::Md5Hex(text), "Authorization: Bearer " + token_};
+        "ts: " + std::to_string(ts), "nc: " + std::to_string(nonce_), "sg: " + Crypto::Md5Hex(text),
+        "Authorization: Bearer " + token_};
     if (Send(method, path + "?pn=" + Pn() + "&v=1.0.4", headers, formBody) != 200) return false;
     return body_.find("\"code\":6000") != std::string::npos;
   }
@@ -163,7 +165,8 @@ void RunSigned(benchmark::State& state, const char* method, const char* path, st
     if (!client.Signed(method, path, body)) ++failures;
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["failures"] = benchmark::Counter(static_cast<double>(failures), benchmark::Counter::kAvgThreads);
+  state.counters["failures"] =
+      benchmark::Counter(static_cast<double>(failures), benchmark::Counter::kAvgThreads);
 }
 
 void BM_SignedAccountInfo(benchmark::State& state) {
@@ -171,7 +174,8 @@ void BM_SignedAccountInfo(benchmark::State& state) {
 }
 
 void BM_SignedContentUpdate(benchmark::State& state) {
-  std::string doc = R"({"userSave":{"userUniqueID":"bench","curLevel":42,"curLevel_Copy":42,"checkinDays":3,"musicState":1,"soundState":1,"vibratorState":1,"totalPacketGetSucceedNum":17,"ecpmValue":"12.5","userLastLoginDay":"2024-05-01"}})";
+  std::string doc =
+      R"({"userSave":{"userUniqueID":"bench","curLevel":42,"curLevel_Copy":42,"checkinDays":3,"musicState":1,"soundState":1,"vibratorState":1,"totalPacketGetSucceedNum":17,"ecpmValue":"12.5","userLastLoginDay":"2024-05-01"}})";
   char* escaped = curl_easy_escape(nullptr, doc.c_str(), static_cast<int>(doc.size()));
   std::string body = std::string("content1=") + escaped;
   curl_free(escaped);
@@ -185,10 +189,13 @@ void RunGet(benchmark::State& state, const std::string& url) {
     if (client.Send("GET", url, {}, "") != 200) ++failures;
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["failures"] = benchmark::Counter(static_cast<double>(failures), benchmark::Counter::kAvgThreads);
+  state.counters["failures"] =
+      benchmark::Counter(static_cast<double>(failures), benchmark::Counter::kAvgThreads);
 }
 
-void BM_CdnDocument(benchmark::State& state) { RunGet(state, "/zh_android/update.json?t=1"); }
+void BM_CdnDocument(benchmark::State& state) {
+  RunGet(state, "/zh_android/update.json?t=1");
+}
 
 void BM_NginxStaticFile(benchmark::State& state) {
   const char* url = std::getenv("RP_BENCH_STATIC_URL");

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -136,7 +137,17 @@ bool ServicesServer::Start() {
   }
   port_ = port;
   impl->thread = std::thread([self] { self->http.listen_after_bind(); });
+  // stop() only reaches a server that has entered its accept loop, so wait for that here.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!http.is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
   impl_ = std::move(impl);
+  if (!impl_->http.is_running()) {
+    spdlog::error("services: the server did not start");
+    Stop();
+    return false;
+  }
   return true;
 }
 
