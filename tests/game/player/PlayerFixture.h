@@ -1,0 +1,122 @@
+// A fresh App on a pinned wall clock (Shanghai time) with the start-up components the device
+// save file works with, the error log captured, and helpers to read and plant the file.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "engine/App.h"
+#include "engine/Files.h"
+#include "game/analytics/CAnalytics.h"
+#include "game/app/gameRoot.h"
+#include "game/config/XMLRoot.h"
+#include "game/config/configJson.h"
+#include "game/player/DB.h"
+#include "game/player/UserData.h"
+#include "game/player/tbl_db.h"
+#include "game/server/NetworkManager.h"
+#include "game/util/CChangeStr.h"
+#include "game/util/CFunc.h"
+#include "game/util/Fun.h"
+#include "support/TempDir.h"
+
+namespace player_test {
+
+using DateTime = std::chrono::system_clock::time_point;
+
+// Shanghai has kept UTC+8 without summer time since 1992.
+inline DateTime Shanghai(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0) {
+  using namespace std::chrono;
+  return sys_days{year{y} / month{mo} / day{d}} + hours{h - 8} + minutes{mi} + seconds{s};
+}
+
+class PlayerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    previousLogger_ = spdlog::default_logger();
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log_);
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("player-test", sink));
+    StartApp(now_);
+  }
+  void TearDown() override {
+    app_.reset();
+    spdlog::set_default_logger(previousLogger_);
+  }
+
+  // A new run of the game on the same data folder, with the device clock at `now`.
+  void StartApp(DateTime now) {
+    app_.reset();
+    now_ = now;
+    app_ = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = dir_.Path()});
+    app_->SetWallClock([this] { return now_; });
+    engine::Object* root = app_->CreateObject("gameRoot");
+    root->AddComponent<XMLRoot>();
+    analytics_ = &root->AddComponent<CAnalytics>();
+    net_ = &root->AddComponent<NetworkManager>();
+    net_->InitNetworkManager();
+    game_ = &root->AddComponent<gameRoot>();
+    db_ = &root->AddComponent<DB>();
+    configJson::Use(&config_);
+  }
+
+  // What the configuration finishing step does: load the record, then set up the player.
+  void Load() {
+    db_->initDB();
+    game_->initPlayerData();
+  }
+
+  UserData& User() { return *UserData::inst; }
+  engine::App& App() { return *app_; }
+
+  std::string RecordPath() const { return tbl_db::FilePath(UserData::kType); }
+  bool RecordExists() const { return engine::files::Exists(RecordPath()); }
+  std::string RawFile() const { return engine::files::ReadAll(RecordPath()).value_or(""); }
+  // The file as the store reads it back, parsed.
+  nlohmann::json ReadRecord() const { return nlohmann::json::parse(tbl_db::read(UserData::kType)); }
+  // Plants a record file holding this JSON text, scrambled as the store writes it.
+  void PlantRecord(const std::string& json) const {
+    ASSERT_TRUE(tbl_db::save(json, UserData::kType));
+  }
+  void PlantRaw(const std::string& bytes) const {
+    ASSERT_TRUE(engine::files::WriteAtomic(RecordPath(), bytes));
+  }
+  int32_t DayOf(DateTime t) const { return static_cast<int32_t>(Fun::TimeCycle(t, 86400)); }
+
+  // Steps frames until the record file exists (at most `seconds` of game time).
+  bool StepUntilWritten(float seconds) {
+    return app_->StepUntil([this] { return RecordExists(); }, static_cast<int>(seconds * 60) + 1);
+  }
+  // User properties reported under that name, in order.
+  std::vector<nlohmann::json> Reported(const std::string& name) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& [key, value] : analytics_->userProperties)
+      if (key == name) out.push_back(value);
+    return out;
+  }
+  std::string Log() const { return log_.str(); }
+
+  testing_support::TempDir dir_;
+  DateTime now_ = Shanghai(2026, 12, 23, 9, 30, 0);
+  std::ostringstream log_;
+  std::shared_ptr<spdlog::logger> previousLogger_;
+  configJson config_;
+  std::unique_ptr<engine::App> app_;
+  CAnalytics* analytics_ = nullptr;
+  NetworkManager* net_ = nullptr;
+  gameRoot* game_ = nullptr;
+  DB* db_ = nullptr;
+};
+
+}  // namespace player_test
