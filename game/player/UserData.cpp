@@ -165,7 +165,8 @@ bool UserData::FromString(const std::string& text, std::string* error) {
     if (it == j.end()) return;
     std::decay_t<decltype(member.get())> value{};
     if (!Decode(*it, value)) {
-      bad = std::string("member ") + name + " has the wrong type (" + it->type_name() + ")";
+      bad =
+          std::string("member ") + name + " does not hold its type (found " + it->type_name() + ")";
       return;
     }
     member.Load(std::move(value));

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "PlayerFixture.h"
+#include "bridge/java/JavaEnv.h"
+#include "game/ads/CommonUtils.h"
 #include "game/player/NetLiving.h"
 #include "game/player/OnlyOnce.h"
 
@@ -364,6 +366,23 @@ TEST_F(SaveFileTest, TheAdvertisingIdIsStoredAndReportedWhenItArrives) {
   EXPECT_EQ(Reported("adsid"), (std::vector<nlohmann::json>{"gid-early", "gid-later"}));
   EXPECT_NE(App().Find("player"), nullptr);
   EXPECT_NE(App().Find("player")->FindChild("npcPos"), nullptr);
+}
+
+TEST_F(SaveFileTest, TheVersionIsAskedOfTheDeviceToolsWithTheContext) {
+  App().OverrideSetting("versionName", "2.3.1");
+  App().OverrideSetting("versionCode", 231);
+  EXPECT_EQ(ORBSDK::CommonUtils::GetVerName(), "2.3.1");
+  Load();
+  EXPECT_EQ(User().app_release_no, 231);
+  for (const char* method : {"getVerName", "getVersionCode"}) {
+    SCOPED_TRACE(method);
+    const auto calls = bridge::java::JavaEnv::Get().CallsOf(method);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].className, "com.vemora.tools.CommonUtils");
+    EXPECT_TRUE(calls[0].isStatic);
+    ASSERT_EQ(calls[0].args.size(), 1u);
+    EXPECT_EQ(calls[0].args[0].Describe(), "<android.content.Context>");
+  }
 }
 
 }  // namespace
