@@ -150,3 +150,27 @@ TEST_F(RoutineTest, TimingFollowsTheVirtualClockNotTheWall) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compiler that destroys the awaited lambda twice breaks every routine that waits on a
+// condition holding shared state.
+TEST(RoutineCompiler, AnAwaitedLambdaWithCapturesIsDestroyedOnce) {
+  testing_support::TempDir dir;
+  engine::App app({.persistentDir = dir.Path()});
+  auto& host = app.CreateObject("host")->AddComponent<Host>();
+  auto state = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = state;
+  auto body = [](std::shared_ptr<int> s) -> Routine {
+    co_await engine::WaitUntil([s] { return *s == 1; });
+  };
+  host.StartRoutine(body(state));
+  *state = 1;
+  state.reset();
+  app.Step(0.1f);
+  app.Step(0.1f);
+  EXPECT_EQ(watch.use_count(), 0);
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
