@@ -1,0 +1,347 @@
+#include "game/server/CWebRequest.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/App.h"
+#include "game/ads/CommonUtils.h"
+#include "game/app/TipsUI.h"
+#include "game/config/globalData.h"
+#include "game/player/OnlyOnce.h"
+#include "game/player/UserData.h"
+#include "game/server/webRet.h"
+#include "game/util/CFunc.h"
+#include "game/util/Fun.h"
+
+CWebRequest* CWebRequest::inst = nullptr;
+std::string CWebRequest::ttttk;
+std::string CWebRequest::ResponseHeaderTK;
+std::string CWebRequest::ResponseHeaderTime;
+
+namespace {
+
+constexpr const char* kWithdrawCreate = "/account/withdraw/create";
+constexpr const char* kJsonType = "application/json;charset=utf-8";
+
+// A field's plain text: strings as they are, other values in their JSON form.
+std::string FieldText(const nlohmann::ordered_json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return "";
+  return v.dump();
+}
+
+// RFC 3986 percent-encoding: everything but the unreserved characters.
+std::string Encode(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+// key=value joined with "&", in insertion order, values encoded so that "&", "=", "%" and "+"
+// reach the server as they are.
+std::string JoinEncoded(const nlohmann::ordered_json& fields) {
+  std::string out;
+  for (auto& [k, v] : fields.items()) {
+    if (!out.empty()) out += "&";
+    out += Encode(k) + "=" + Encode(FieldText(v));
+  }
+  return out;
+}
+
+std::string PackageId() {
+  engine::App* app = engine::App::Current();
+  return app ? app->SettingString("packageId", "com.harlow.rollpaint.cn")
+             : "com.harlow.rollpaint.cn";
+}
+
+bool TransportFailed(const engine::HttpResponse& res) {
+  return !res.ok || res.status >= 400;
+}
+
+void ErrorLine(const std::string& msg, int32_t state, const std::string& apiUrl) {
+  spdlog::error("错误Msg ===== {}    State======   {}      发生错误接口  {}", msg, state, apiUrl);
+}
+
+// Cancels its request when the routine waiting for it is dropped.
+struct PendingRequest {
+  uint64_t id = 0;
+  ~PendingRequest() {
+    if (id && engine::App::Current()) engine::App::Current()->Http().Cancel(id);
+  }
+};
+
+}  // namespace
+
+void CWebRequest::Awake() {
+  if (inst) return;
+  inst = this;
+  GetApp().ClearOnTeardown(inst);
+  ttttk.clear();
+  ResponseHeaderTK.clear();
+  ResponseHeaderTime.clear();
+}
+
+void CWebRequest::OnDestroy() {
+  if (inst == this) inst = nullptr;
+}
+
+nlohmann::ordered_json CWebRequest::CommonFields(const nlohmann::ordered_json& extra) const {
+  nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+  fields["pn"] = PackageId();
+  fields["v"] = ORBSDK::CommonUtils::GetVerName();
+  if (extra.is_object()) {
+    for (auto& [k, v] : extra.items())
+      if (!fields.contains(k)) fields[k] = FieldText(v);
+  }
+  return fields;
+}
+
+CWebRequest::DateTime CWebRequest::Timestamp() const {
+  if (!hasAssignServerTime) return Fun::GetServerDate();
+  const double elapsed = static_cast<double>(GetApp().Time() - recordGameTime);
+  return serverTime + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                          std::chrono::duration<double>(elapsed));
+}
+
+CWebRequest::Signed CWebRequest::Sign(const nlohmann::ordered_json& fields) {
+  Signed s;
+  s.nonce = std::to_string(CFunc::myRandom(100000, 900000));
+  s.ts = std::to_string(
+      std::chrono::floor<std::chrono::seconds>(Timestamp()).time_since_epoch().count());
+  std::vector<std::pair<std::string, std::string>> sorted;
+  for (auto& [k, v] : fields.items()) sorted.emplace_back(k, FieldText(v));
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string text;
+  for (auto& [k, v] : sorted) text += k + "=" + v + "&";
+  const std::string key = UserData::inst ? UserData::inst->tttk.get() : std::string();
+  s.sg = Fun::Md5Sum("nonce=" + s.nonce + "&timestamp=" + s.ts + "&" + text + "key=" + key);
+  return s;
+}
+
+engine::Routine CWebRequest::Exchange(engine::HttpRequest request, engine::HttpResponse* out) {
+  auto done = std::make_shared<std::optional<engine::HttpResponse>>();
+  PendingRequest pending;
+  pending.id = GetApp().Http().Send(std::move(request),
+                                    [done](const engine::HttpResponse& r) { *done = r; });
+  co_await engine::WaitUntil([done] { return done->has_value(); });
+  pending.id = 0;
+  *out = std::move(**done);
+}
+
+void CWebRequest::ReadSigningKey(const engine::HttpResponse& res) {
+  const std::string st = res.Header("st");
+  if (st.empty()) return;
+  const std::string plain = CFunc::DecodeBase64(st);
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t cut = plain.find('_', start);
+    parts.push_back(plain.substr(start, cut == std::string::npos ? cut : cut - start));
+    if (cut == std::string::npos) break;
+    start = cut + 1;
+  }
+  if (parts.size() >= 7) {
+    const nlohmann::json& orders =
+        GetApp().Settings().value("signingKeyPartOrders", nlohmann::json::object());
+    auto order = orders.find(parts[2]);
+    if (order != orders.end() && order->is_array() && order->size() == 6) {
+      std::string key;
+      bool valid = true;
+      for (auto& index : *order) {
+        const int i = index.is_number_integer() ? index.get<int>() : -1;
+        if (i < 0 || i >= static_cast<int>(parts.size()) || i == 2) {
+          valid = false;
+          break;
+        }
+        key += parts[static_cast<size_t>(i)];
+      }
+      if (valid) ttttk = key;
+    }
+  }
+  if (!UserData::inst) {
+    spdlog::error("UserData Not Inited!!");
+    return;
+  }
+  if (!ttttk.empty()) UserData::inst->tttk = CFunc::EncodeBase64(ttttk);
+}
+
+int32_t CWebRequest::HandleReply(const engine::HttpResponse& res, bool isPost,
+                                 const std::string& apiUrl, std::string& msg,
+                                 nlohmann::json& data) {
+  // 1. The sign-in token.
+  ResponseHeaderTK = res.Header("tk");
+  if (!ResponseHeaderTK.empty() && UserData::inst &&
+      UserData::inst->authorizationToken.get() != ResponseHeaderTK)
+    UserData::inst->authorizationToken = ResponseHeaderTK;
+
+  // 2. The signing key, from the replies that issue one.
+  if (isPost && (apiUrl == "/login" || apiUrl == "/user/bindWechat")) ReadSigningKey(res);
+
+  // 3. The server clock.
+  ResponseHeaderTime = res.Header("Date");
+  recordGameTime = GetApp().Time();
+  serverTime = CFunc::ObjToDateTime(ResponseHeaderTime);
+  hasAssignServerTime = true;
+  if (isPost && !OnlyOnce::get(OnlyOnceKey::firstLoginTime)) {
+    if (UserData::inst) UserData::inst->regtime = serverTime;
+    OnlyOnce::set(OnlyOnceKey::firstLoginTime);
+  }
+
+  // 4. The envelope.
+  msg.clear();
+  data = nullptr;
+  auto envelope = webRet::Parse(res.body);
+  if (!envelope) {
+    Fun::Log("HttpPostQueue 返回处理失败.");
+    return 0;
+  }
+  const int32_t state = envelope->code;
+  retryTimes = 2;
+  msg = envelope->msg;
+  if (webRet::ok(state) || (!isPost && state == 8009 && apiUrl == kWithdrawCreate))
+    data = envelope->records;
+  return state;
+}
+
+engine::Routine CWebRequest::GetQueue(nlohmann::ordered_json getquery, std::string apiUrl,
+                                      WebSaveQueBack callback, nlohmann::json customParam) {
+  while (true) {
+    const nlohmann::ordered_json fields = CommonFields(getquery);
+    const Signed s = Sign(fields);
+    engine::HttpRequest req;
+    req.method = "GET";
+    req.url = globalData::formalUrl() + apiUrl + "?" + JoinEncoded(fields);
+    const std::string token = UserData::inst ? UserData::inst->authorizationToken.get() : "";
+    req.headers = {{"Content-Type", kJsonType},
+                   {"ts", s.ts},
+                   {"nc", s.nonce},
+                   {"sg", s.sg},
+                   {"Authorization", "Bearer " + token}};
+    engine::HttpResponse res;
+    co_await Exchange(std::move(req), &res);
+
+    if (TransportFailed(res)) {
+      retryTimes -= 1;
+      if (retryTimes > 0) {
+        co_await engine::WaitSeconds(kRetryWait);
+        continue;
+      }
+      if (callback)
+        callback(404, "", nullptr, customParam);
+      else
+        ErrorLine("", 404, apiUrl);
+      co_return;
+    }
+
+    std::string msg;
+    nlohmann::json data;
+    const int32_t state = HandleReply(res, false, apiUrl, msg, data);
+    if (!webRet::ok(state)) {
+      ErrorLine(msg, state, apiUrl);
+      if (state == 8009 && apiUrl == kWithdrawCreate) {
+        const bool empty = data.is_null() || (data.is_string() && data.get<std::string>().empty());
+        if (empty) {
+          spdlog::error("提现不成功原因为空");
+        } else if (auto reason = WithdrawFailReason::From(data)) {
+          TipsUI::ShowTips(reason->levelError, true, nullptr);
+        } else {
+          spdlog::error("提现失败原因解析失败");
+        }
+      }
+    }
+    if (callback) callback(state, msg, data, customParam);
+    co_return;
+  }
+}
+
+engine::Routine CWebRequest::PostQueue(nlohmann::ordered_json postdata, std::string apiUrl,
+                                       WebSaveQueBack callback, nlohmann::json customParam) {
+  while (true) {
+    const nlohmann::ordered_json fields = CommonFields(nullptr);
+    engine::HttpRequest req;
+    req.method = "POST";
+    req.url = globalData::formalUrl() + apiUrl + "?" + JoinEncoded(fields);
+    if (apiUrl == kDrawAppointV2) {
+      req.headers = {{"Content-Type", kJsonType}};
+      if (postdata.is_object()) req.body = postdata.dump();
+      req.timeoutSeconds = kDrawAppointV2Timeout;
+    } else {
+      req.headers = {{"Content-Type", std::string("application/") + "x-www-form-urlencoded"}};
+      if (postdata.is_object()) req.body = JoinEncoded(postdata);
+    }
+    if (apiUrl == "/login") {
+      req.headers.emplace_back("dv", UserData::inst ? UserData::inst->adID.get() : "");
+    } else {
+      const Signed s = Sign(fields);
+      const std::string token = UserData::inst ? UserData::inst->authorizationToken.get() : "";
+      req.headers.emplace_back("ts", s.ts);
+      req.headers.emplace_back("nc", s.nonce);
+      req.headers.emplace_back("sg", s.sg);
+      req.headers.emplace_back("Authorization", "Bearer " + token);
+    }
+    engine::HttpResponse res;
+    co_await Exchange(std::move(req), &res);
+
+    if (TransportFailed(res)) {
+      retryTimes -= 1;
+      if (retryTimes > 0) {
+        co_await engine::WaitSeconds(kRetryWait);
+        continue;
+      }
+      if (callback)
+        callback(404, "", nullptr, customParam);
+      else
+        ErrorLine("", 404, apiUrl);
+      co_return;
+    }
+
+    std::string msg;
+    nlohmann::json data;
+    const int32_t state = HandleReply(res, true, apiUrl, msg, data);
+    if (!webRet::ok(state)) ErrorLine(msg, state, apiUrl);
+    if (callback) callback(state, msg, data, customParam);
+    co_return;
+  }
+}
+
+engine::Routine CWebRequest::GetAuthentication(std::string jsonStr, std::string apiurl,
+                                               WebSaveQueBack callback, std::string method,
+                                               nlohmann::json customParam) {
+  while (true) {
+    engine::HttpRequest req;
+    req.method = method;
+    req.url = apiurl;
+    req.body = jsonStr;
+    req.headers = {{"Content-Type", kJsonType}};
+    engine::HttpResponse res;
+    co_await Exchange(std::move(req), &res);
+    if (TransportFailed(res)) {
+      retryTimes -= 1;
+      if (retryTimes > 0) {
+        co_await engine::WaitSeconds(kAuthRetryWait);
+        continue;
+      }
+      if (callback) callback(404, "", nullptr, customParam);
+      co_return;
+    }
+    auto envelope = webRet::Parse(res.body);
+    if (!envelope) co_return;  // not an envelope: no answer at all
+    if (callback) callback(envelope->code, envelope->msg, envelope->records, customParam);
+    co_return;
+  }
+}

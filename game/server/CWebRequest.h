@@ -1,0 +1,73 @@
+// The request layer of the game server: common fields, signature, the sign-in token and signing
+// key from the reply headers, the server clock from "Date", the shared transport retry, and the
+// reply envelope turned into one callback.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/HttpClient.h"
+
+// Reply callback: state (6000 success, 404 no usable reply, 0 not an envelope, else the server's
+// code), the message, the records (null unless success or a withdrawal's 8009), and the caller's
+// parameter, untouched.
+using WebSaveQueBack =
+    std::function<void(int32_t state, const std::string& msg, const nlohmann::json& data,
+                       const nlohmann::json& customParam)>;
+
+class CWebRequest : public engine::Component {
+ public:
+  using DateTime = std::chrono::system_clock::time_point;
+
+  static CWebRequest* inst;
+
+  // Remaining transport attempts, shared by every request.
+  int32_t retryTimes = 2;
+  DateTime serverTime{};
+  float recordGameTime = 0;
+  bool hasAssignServerTime = false;
+
+  // The last signing key assembled from an "st" header (plain), the last "tk" and "Date".
+  static std::string ttttk;
+  static std::string ResponseHeaderTK;
+  static std::string ResponseHeaderTime;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // GET of a game server path with query fields (a JSON object in insertion order, or null).
+  engine::Routine GetQueue(nlohmann::ordered_json getquery, std::string apiUrl,
+                           WebSaveQueBack callback, nlohmann::json customParam = nullptr);
+  // POST of a game server path with body fields (a JSON object in insertion order, or null).
+  engine::Routine PostQueue(nlohmann::ordered_json postdata, std::string apiUrl,
+                            WebSaveQueBack callback, nlohmann::json customParam = nullptr);
+  // A JSON request to a full address, without common fields or signature.
+  engine::Routine GetAuthentication(std::string jsonStr, std::string apiurl,
+                                    WebSaveQueBack callback, std::string method,
+                                    nlohmann::json customParam = nullptr);
+
+  // The path whose POST body is JSON and which gives up after its own time-out.
+  static constexpr const char* kDrawAppointV2 = "/redPacket/drawAppoint/v2";
+  static constexpr double kDrawAppointV2Timeout = 5.0;
+  static constexpr double kRetryWait = 0.3;
+  static constexpr double kAuthRetryWait = 1.0;
+
+ private:
+  struct Signed {
+    std::string nonce, ts, sg;
+  };
+  // Common fields, then (for a GET) the query fields; keys already present are skipped.
+  nlohmann::ordered_json CommonFields(const nlohmann::ordered_json& extra) const;
+  Signed Sign(const nlohmann::ordered_json& fields);
+  DateTime Timestamp() const;
+  // Sends and waits; the response lands in *out.
+  engine::Routine Exchange(engine::HttpRequest request, engine::HttpResponse* out);
+  // The reply steps of a GET or POST; returns the state and fills msg and data.
+  int32_t HandleReply(const engine::HttpResponse& res, bool isPost, const std::string& apiUrl,
+                      std::string& msg, nlohmann::json& data);
+  void ReadSigningKey(const engine::HttpResponse& res);
+};
