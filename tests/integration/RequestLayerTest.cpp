@@ -1,0 +1,91 @@
+// The request layer against the real stand-in services over loopback HTTP.
+#include <gtest/gtest.h>
+
+#include "services/ServicesServer.h"
+#include "support/WechatCodeMaker.h"
+#include "tests/game/server/ServerFixture.h"
+
+namespace {
+
+using server_test::Reply;
+
+class RequestLayerIntegration : public server_test::ServerFixture {
+ protected:
+  void SetUp() override {
+    ServerFixture::SetUp();
+    services_ = std::make_unique<services::ServicesServer>(
+        services::ServicesOptions{.dataDir = servicesDir.Path()});
+    ASSERT_TRUE(services_->Start());
+    PointAt(services_->BaseUrl());
+  }
+  void TearDown() override {
+    ServerFixture::TearDown();
+    services_.reset();
+  }
+
+  std::optional<Reply> Login() {
+    const std::string code =
+        testing_support::MakeWechatCode(app->SettingString("wechatCodeSecret"), "tester", "小明");
+    return Run([&](WebSaveQueBack cb) {
+      return web->PostQueue({{"code", code}}, "/login", cb);
+    });
+  }
+
+  testing_support::TempDir servicesDir;
+  std::unique_ptr<services::ServicesServer> services_;
+};
+
+TEST_F(RequestLayerIntegration, ALoginGivesCredentialsThatSignTheNextGet) {
+  auto login = Login();
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->state, 6000) << login->msg;
+  EXPECT_FALSE(UserData::inst->authorizationToken.get().empty());
+  EXPECT_FALSE(CWebRequest::ttttk.empty());
+  EXPECT_FALSE(UserData::inst->tttk.get().empty());
+
+  auto account = Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->state, 6000) << account->msg;
+  EXPECT_TRUE(account->data.is_object());
+  EXPECT_TRUE(account->data.contains("coinTotal"));
+  // Neither credential reaches the log.
+  EXPECT_FALSE(log.Contains(UserData::inst->authorizationToken.get()));
+  EXPECT_FALSE(log.Contains(CWebRequest::ttttk));
+}
+
+TEST_F(RequestLayerIntegration, ADocumentWithAmpersandsPercentsAndPlusesArrivesUnchanged) {
+  ASSERT_EQ(Login()->state, 6000);
+  const std::string doc = R"({"userSave":{"note":"a&b=c 100%+1 ?#"}})";
+  auto saved = Run([&](WebSaveQueBack cb) {
+    return web->PostQueue({{"content1", doc}}, "/user/content/update", cb);
+  });
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->state, 6000) << saved->msg;
+  auto read = Run([&](WebSaveQueBack cb) {
+    return web->GetQueue(nullptr, "/user/content/info", cb);
+  });
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->state, 6000);
+  EXPECT_EQ(read->data.value("content1", ""), doc);
+}
+
+TEST_F(RequestLayerIntegration, AQueryValueNeedingEscapesIsSignedOverItsPlainText) {
+  ASSERT_EQ(Login()->state, 6000);
+  // An event type with characters that mean something in a query string.
+  auto r = Run([&](WebSaveQueBack cb) {
+    return web->GetQueue({{"eventType", "click&x=1+2%"}, {"adSlotId", "slot 1"}},
+                         "/event/record/save", cb);
+  });
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->state, 6000) << r->msg;
+}
+
+TEST_F(RequestLayerIntegration, ARequestWithoutCredentialsIsRefusedWithAnErrorEnvelope) {
+  auto r = Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->state, 6000);
+  EXPECT_NE(r->state, 404);  // an envelope, not a transport failure
+  EXPECT_EQ(web->retryTimes, 2);
+}
+
+}  // namespace
