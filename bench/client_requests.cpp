@@ -61,7 +61,6 @@ struct World {
 
 void BM_ThousandSignedGets(benchmark::State& state) {
   World w;
-  double stepSeconds = 0;  // main-thread time inside frames: polling, replies, callbacks
   long replays = 0;
   for (auto _ : state) {
     int issued = 0, finished = 0, inFlight = 0, failed = 0;
@@ -82,15 +81,11 @@ void BM_ThousandSignedGets(benchmark::State& state) {
                 ++failed;
             }));
       }
-      auto t0 = std::chrono::steady_clock::now();
       w.app->Step(1.f / 60);
-      stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     if (failed) state.SkipWithError("some requests failed");
   }
   state.counters["replays_refused"] = static_cast<double>(replays);
-  state.counters["frame_us_per_request"] =
-      stepSeconds / static_cast<double>(state.iterations() * 1000) * 1e6;
 }
 BENCHMARK(BM_ThousandSignedGets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
