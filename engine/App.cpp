@@ -6,6 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Files.h"
+#include "engine/ui/UiContext.h"
 
 namespace engine {
 
@@ -42,6 +43,7 @@ App::App(AppOptions options)
       packagedDir_(options.packagedDir.empty() ? FindPackagedDir()
                                                : std::move(options.packagedDir)) {
   gCurrent = this;
+  ui_ = std::make_unique<ui::UiContext>();
   root_ = std::make_unique<Object>(*this, "<root>", nullptr);
   if (persistentDir_.empty())
     persistentDir_ = (std::filesystem::temp_directory_path() / "rollpaint").string();
@@ -73,6 +75,15 @@ App::~App() {
   prefs_->Save();
   for (auto& clear : staticSlots_) clear();
   if (gCurrent == this) gCurrent = nullptr;
+}
+
+void App::Quit() {
+  if (quitGuard_) {
+    // The guard may itself request the quit again (after it allowed it); keep it for that call.
+    auto guard = quitGuard_;
+    if (!guard()) return;
+  }
+  quitRequested_ = true;
 }
 
 int32_t App::TickCount() const {

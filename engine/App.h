@@ -23,6 +23,9 @@
 namespace engine {
 
 class Camera;
+namespace ui {
+struct UiContext;
+}
 
 struct AppOptions {
   std::string persistentDir;  // the app's persistent data folder (created when missing)
@@ -112,9 +115,14 @@ class App {
   void SendMessage(const std::string& objectName, const std::string& method,
                    const std::string& text);
 
-  // Quitting: a request the desktop loop reads.
-  void Quit() { quitRequested_ = true; }
+  // Quitting: a request the desktop loop reads. Every request (the window's close, the app's
+  // own) asks the quit guard first, when one is set; the guard may refuse it.
+  void Quit();
   bool QuitRequested() const { return quitRequested_; }
+  void SetQuitGuard(std::function<bool()> guard) { quitGuard_ = std::move(guard); }
+
+  // The interface: registered sprite atlases, the canvas, the pointer and text-entry state.
+  ui::UiContext& Ui() { return *ui_; }
 
   // A static instance pointer that this App clears when it is torn down.
   template <class T>
@@ -150,6 +158,8 @@ class App {
   std::string persistentDir_, packagedDir_;
   nlohmann::json settings_ = nlohmann::json::object();
   bool quitRequested_ = false;
+  std::function<bool()> quitGuard_;
+  std::unique_ptr<ui::UiContext> ui_;
 
   struct Message {
     std::string object, method, text;

@@ -60,6 +60,8 @@ void Input::BeginFrame() {
     }
   }
   pending_.clear();
+  text_.clear();
+  text_.swap(pendingText_);
 }
 
 }  // namespace engine

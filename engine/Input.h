@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Math.h"
@@ -18,6 +19,12 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// Typed text and the editing keys, for the focused input field.
+struct TextEvent {
+  enum class Kind { Text, Backspace, Enter } kind = Kind::Text;
+  std::string text;  // UTF-8, for Kind::Text
+};
+
 class Input {
  public:
   // Raw events from a backend, applied at the start of the next frame.
@@ -25,6 +32,13 @@ class Input {
   void FingerMove(int fingerId, Vec2 position);
   void FingerUp(int fingerId, Vec2 position);
   void FingerCancel(int fingerId);
+
+  // Text entry from a keyboard backend, delivered with the next frame.
+  void TextEntered(std::string utf8) { pendingText_.push_back({TextEvent::Kind::Text, std::move(utf8)}); }
+  void KeyBackspace() { pendingText_.push_back({TextEvent::Kind::Backspace, {}}); }
+  void KeyEnter() { pendingText_.push_back({TextEvent::Kind::Enter, {}}); }
+  // This frame's text events.
+  const std::vector<TextEvent>& TextEvents() const { return text_; }
 
   // Turns the events since the last frame into this frame's touches.
   void BeginFrame();
@@ -41,6 +55,7 @@ class Input {
   };
   std::vector<Event> pending_;
   std::vector<Touch> touches_;
+  std::vector<TextEvent> pendingText_, text_;
 };
 
 }  // namespace engine

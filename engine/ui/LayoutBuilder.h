@@ -1,0 +1,26 @@
+// Builds interface objects from the layout JSON of data/ui/uimain.ui. An element is
+//   {"name", "active", "anchorMin", "anchorMax", "anchor", "stretch", "pivot", "pos", "size",
+//    "scale", "components": [{"type": "Image" | "Text" | "Button" | ...}], "children": [...]}
+// and the file is {"root": element, "panels": [element, ...]}, one entry per panel.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+class App;
+class Object;
+}  // namespace engine
+
+namespace engine::ui {
+
+// Creates the object tree of an element (or of a whole layout file: its root with every panel
+// under it) below parent (the scene root when null). Sprites are taken by name from the
+// registered atlases; a missing sprite is logged and leaves the image without a picture.
+// Null, with *error set and nothing left in the scene, when the layout is malformed.
+Object* BuildLayout(App& app, const nlohmann::json& layout, Object* parent, std::string* error);
+
+// The panel entry of that name in a layout file, or null.
+const nlohmann::json* FindPanelLayout(const nlohmann::json& layoutFile, const std::string& name);
+
+}  // namespace engine::ui

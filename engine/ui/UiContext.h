@@ -1,0 +1,72 @@
+// The interface state one App owns: the registered sprite atlases, the text measurer the layout
+// uses, the canvas, and the pointer state of the interface's event handling.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/ui/SpriteAtlas.h"
+
+namespace engine::ui {
+
+class Canvas;
+class PointerTarget;
+class InputField;
+
+// Widths of text in canvas units; the renderer installs one backed by the real font.
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  virtual float Width(std::string_view utf8, float size, bool bold) = 0;
+  // Distance from a line's top to its baseline, as a fraction of the font size.
+  virtual float Ascent() const { return 0.92f; }
+};
+
+// A measurer without fonts: Chinese characters a full em, Latin about half of one.
+class EstimateMeasurer : public TextMeasurer {
+ public:
+  float Width(std::string_view utf8, float size, bool bold) override;
+};
+
+class AtlasRegistry {
+ public:
+  void Register(std::shared_ptr<SpriteAtlas> atlas);
+  // The atlas of that name, or null.
+  std::shared_ptr<SpriteAtlas> Get(const std::string& name) const;
+  // A sprite by name from the named atlas, or from any atlas when atlasName is empty
+  // (in registration order). {null, null} when there is none.
+  std::pair<std::shared_ptr<SpriteAtlas>, const Sprite*> FindSprite(
+      const std::string& spriteName, const std::string& atlasName = "") const;
+  const std::vector<std::shared_ptr<SpriteAtlas>>& All() const { return atlases_; }
+  void Clear() { atlases_.clear(); }
+
+ private:
+  std::vector<std::shared_ptr<SpriteAtlas>> atlases_;
+};
+
+struct UiContext {
+  AtlasRegistry atlases;
+  std::unique_ptr<TextMeasurer> measurer = std::make_unique<EstimateMeasurer>();
+  Canvas* canvas = nullptr;
+
+  // Pointer state: the element pressed, the one dragged, the focused input field.
+  PointerTarget* pressed = nullptr;
+  PointerTarget* dragging = nullptr;
+  InputField* focused = nullptr;
+  // Forgets a handler that is going away.
+  void Forget(const PointerTarget* target);
+};
+
+// The atlases registered with the App of this run (an empty registry when there is no App).
+AtlasRegistry& Atlases();
+// The interface state of the App of this run, or null.
+UiContext* CurrentUi();
+
+// Decodes the next UTF-8 code point at text[i] and advances i; invalid bytes count as one
+// code point of their own.
+char32_t NextCodePoint(std::string_view text, size_t& i);
+
+}  // namespace engine::ui
