@@ -133,6 +133,19 @@ CWebRequest::Signed CWebRequest::Sign(const nlohmann::ordered_json& fields) {
   return s;
 }
 
+bool CWebRequest::SpendRetry() {
+  retryTimes -= 1;
+  return retryTimes > 0;
+}
+
+void CWebRequest::GiveUp(const WebSaveQueBack& callback, const nlohmann::json& customParam,
+                         const std::string& apiUrl) {
+  if (callback)
+    callback(404, "", nullptr, customParam);
+  else
+    ErrorLine("", 404, apiUrl);
+}
+
 engine::Routine CWebRequest::Exchange(engine::HttpRequest request, engine::HttpResponse* out) {
   auto done = std::make_shared<std::optional<engine::HttpResponse>>();
   PendingRequest pending;
@@ -236,15 +249,11 @@ engine::Routine CWebRequest::GetQueue(nlohmann::ordered_json getquery, std::stri
     co_await Exchange(std::move(req), &res);
 
     if (TransportFailed(res)) {
-      retryTimes -= 1;
-      if (retryTimes > 0) {
+      if (SpendRetry()) {
         co_await engine::WaitSeconds(kRetryWait);
         continue;
       }
-      if (callback)
-        callback(404, "", nullptr, customParam);
-      else
-        ErrorLine("", 404, apiUrl);
+      GiveUp(callback, customParam, apiUrl);
       co_return;
     }
 
@@ -298,15 +307,11 @@ engine::Routine CWebRequest::PostQueue(nlohmann::ordered_json postdata, std::str
     co_await Exchange(std::move(req), &res);
 
     if (TransportFailed(res)) {
-      retryTimes -= 1;
-      if (retryTimes > 0) {
+      if (SpendRetry()) {
         co_await engine::WaitSeconds(kRetryWait);
         continue;
       }
-      if (callback)
-        callback(404, "", nullptr, customParam);
-      else
-        ErrorLine("", 404, apiUrl);
+      GiveUp(callback, customParam, apiUrl);
       co_return;
     }
 
@@ -331,8 +336,7 @@ engine::Routine CWebRequest::GetAuthentication(std::string jsonStr, std::string 
     engine::HttpResponse res;
     co_await Exchange(std::move(req), &res);
     if (TransportFailed(res)) {
-      retryTimes -= 1;
-      if (retryTimes > 0) {
+      if (SpendRetry()) {
         co_await engine::WaitSeconds(kAuthRetryWait);
         continue;
       }

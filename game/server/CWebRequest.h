@@ -70,4 +70,9 @@ class CWebRequest : public engine::Component {
   int32_t HandleReply(const engine::HttpResponse& res, bool isPost, const std::string& apiUrl,
                       std::string& msg, nlohmann::json& data);
   void ReadSigningKey(const engine::HttpResponse& res);
+  // Spends one attempt of the shared budget; true when the request is to be sent again.
+  bool SpendRetry();
+  // No usable reply after the retries: 404 to the callback, or the error line without one.
+  void GiveUp(const WebSaveQueBack& callback, const nlohmann::json& customParam,
+              const std::string& apiUrl);
 };
