@@ -2,6 +2,7 @@
 
 #include "engine/App.h"
 #include "game/player/UserData.h"
+#include "game/player/UserDataStorage.h"
 
 CAnalytics* CAnalytics::inst = nullptr;
 
@@ -22,4 +23,51 @@ void CAnalytics::WriteSingleAttrib(const std::string& key, const nlohmann::json&
 void CAnalytics::OnLoadingDays() {
   if (!UserData::inst) return;
   WriteSingleAttrib("loading_days", UserData::inst->logindaycount.get());
+}
+
+void CAnalytics::AppStartEvent(const std::string& step) {
+  appStartSteps.push_back(step);
+}
+
+void CAnalytics::AppLoadErrEvent(const std::string& step) {
+  appLoadErrors.push_back({{"stype", step}, {"timesec", static_cast<int32_t>(GetApp().Time())}});
+}
+
+void CAnalytics::UserAmountNum() {
+  if (UserDataStorage::inst)
+    WriteSingleAttrib("withdraw_lefttimes", UserDataStorage::inst->userAmount);
+}
+
+void CAnalytics::UserTotalWithdrawNum(float total) {
+  WriteSingleAttrib("withdraw_totalmoney", total);
+}
+
+void CAnalytics::UserPiggyGetNum() {
+  if (UserDataStorage::inst)
+    WriteSingleAttrib("piggygot_totaltimes", UserDataStorage::inst->totalPiggyGetNum);
+}
+
+void CAnalytics::OnUsePacket() {
+  if (UserDataStorage::inst)
+    WriteSingleAttrib("use_packet", UserDataStorage::inst->totalPacketGetSucceedNum);
+}
+
+void CAnalytics::UserTotalWithdrawFrequency(int32_t total) {
+  WriteSingleAttrib("withdraw_totaltimes", total);
+}
+
+void CAnalytics::OnWithDrawSuccess(int32_t index, int32_t amount) {
+  calls.emplace_back("OnWithDrawSuccess", nlohmann::json{{"index", index}, {"amount", amount}});
+}
+
+void CAnalytics::OnUserWithdrawSucceed(int32_t frequency) {
+  calls.emplace_back("OnUserWithdrawSucceed", nlohmann::json{{"frequency", frequency}});
+}
+
+void CAnalytics::OnSwipeVerificationSucceed() {
+  calls.emplace_back("OnSwipeVerificationSucceed", nlohmann::json::object());
+}
+
+void CAnalytics::OnLogAdjustUserLevel(int32_t level) {
+  calls.emplace_back("OnLogAdjustUserLevel", nlohmann::json{{"level", level}});
 }

@@ -2,6 +2,7 @@
 // the start-up object, reached through inst.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -21,7 +22,35 @@ class CAnalytics : public engine::Component {
   // "loading_days": the login day count of the legacy user record.
   void OnLoadingDays();
 
+  // A step of the app's start ("load_main_scene", "load_resource", "load_game_json" ...).
+  void AppStartEvent(const std::string& step);
+  // The remote configuration failed to load: "AppLoadErrEvent" with the step and the whole
+  // seconds since the app started.
+  void AppLoadErrEvent(const std::string& step);
+
+  // The start steps and the load-error events given so far, in order; sending them on is the
+  // job of the analytics client.
+  std::vector<std::string> appStartSteps;
+  std::vector<nlohmann::json> appLoadErrors;
+
+  // User properties of the balance, the total withdrawn, the piggy-bank takes, the packets
+  // granted and the withdrawals on record.
+  void UserAmountNum();
+  void UserTotalWithdrawNum(float total);
+  void UserPiggyGetNum();
+  void OnUsePacket();
+  void UserTotalWithdrawFrequency(int32_t total);
+  // Events: a withdrawal succeeded (option, yuan x 10000), the withdrawal-count milestones, a
+  // passed captcha, a won level's attribution.
+  void OnWithDrawSuccess(int32_t index, int32_t amount);
+  void OnUserWithdrawSucceed(int32_t frequency);
+  void OnSwipeVerificationSucceed();
+  void OnLogAdjustUserLevel(int32_t level);
+
   // The user properties given so far, in order; sending them on to the analytics bridge is
   // the job of the analytics client.
   std::vector<std::pair<std::string, nlohmann::json>> userProperties;
+  // The event calls made so far (name and arguments), in order, until the analytics client
+  // sends them.
+  std::vector<std::pair<std::string, nlohmann::json>> calls;
 };

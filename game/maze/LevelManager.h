@@ -11,6 +11,8 @@ class LevelManager : public engine::Component {
   int32_t curLevel = 1;
 
   void InitLevel() {}
+  // The level to play: the larger of the record's level and its copy kept in document 3.
+  void LoadCurLevel();
   // Records the won level and advances to the next one.
   void SetToNextLevel();
 };

@@ -1,12 +1,20 @@
-// The game's client of the game server: the sign-in load counters and the requests. A component
-// of the start-up object, reached through inst.
+// The game's client of the game server: builds each call's parameters, sends it through the
+// request layer, reads the reply record and applies it to the player record and the screens,
+// and counts the four replies of the sign-in load. A component of the root object, reached
+// through inst.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "game/server/AccountRecords.h"
+#include "game/server/UserContentRecords.h"
+#include "game/server/UserRecords.h"
 
 class NetworkManager : public engine::Component {
  public:
@@ -21,13 +29,114 @@ class NetworkManager : public engine::Component {
   int32_t loadOkNum = 0;
   int32_t errorNum = 0;
   int32_t maxNum = 4;
+  // Screens to redraw when the next account reply arrives.
+  bool needRefreshPiggyUI = false;
+  bool needRefreshUserAccount = false;
+  bool needRefreshWithdrawUI = false;
 
-  // The sign-in reads: user info, account, stored contents, withdrawal tiers.
+  // The last replies as read (unset until one has been read).
+  std::optional<WXCallBack> back;
+  std::optional<UserInfoRecords> userInfo;
+  std::optional<UserContentInfoRecords> userContent;
+  std::optional<userInfoContent> userContent1;
+  std::optional<userInfoContent2> userContent2;
+  std::optional<userInfoContent3> userContent3;
+  std::optional<std::vector<WithdrawRecords>> withdrawDic;
+  std::optional<Withdrawals> withdrawalsRecords;
+  // The withdrawal notices of the game screen, consumed from the front.
+  std::optional<std::vector<WithdrawPlayList>> withdrawPlayLists;
+  // Body of the last video red-packet request, kept for its retries, and its attempt count.
+  nlohmann::ordered_json addPacketDic = nlohmann::ordered_json::object();
+  int32_t retryTimes = 0;
+  // The answer text of the last passed captcha, sent with the next withdrawal.
+  std::string realKey;
+
+  // Starts the sign-in load: counting on, counters zeroed, the four reads in order.
+  void StartSignInLoad();
+
+  // Requests.
+  void WxLogin(const std::string& code);
   void GetUserInfo();
-  void GetUserAccountInfo();
   void GetUserContentInfo();
+  // Stores one document ("content" + contentIndex). Saves of one document never overtake each
+  // other: while one is on its way a newer one waits, and only the newest is sent when it
+  // returns; a failed one goes again, newest first, with the next save or successful reply.
+  void SetUserContentInfo(int32_t contentIndex, const std::string& content);
+  void GetUserAccountInfo();
   void GetWithdrawDic();
+  void GetPiggyBankCoin();
+  void CreatWithdraw(const WithdrawRecords& withdraw);
+  void GetWithdrawalsRecord(int32_t page, int32_t size);
+  void GetWithdrawTimes(const std::string& withdrawCode, int32_t index);
+  void GetCaptchaValue();
+  void CheckCaptchaValue(const std::string& value);
+  void AddRedPacketToUser(float value);
+  void AddRedPacketToUserV2(float value, const std::string& stid);
+  void OnUploadUserEcpm(double val);
+  void OnUploadUserFirstRewardEcpm(double val);
+  void OnUploadUserLevel(int32_t level);
+  void GetWithdrawPlayList();
+  void UploadUserAttrCode(const std::string& code);
+  void UploadUserAdid(const std::string& adid, const std::string& type);
+  void UploadUserAdInfo(const std::string& instanceId, const std::string& ecpm, double clickNum);
 
-  // Requests asked for, by operation name, until the HTTP layer sends them for real.
-  std::vector<std::string> requested;
+  // Reply handlers (code, msg, records, customParam).
+  void OnWXLoginBack(int32_t code, const std::string& msg, const nlohmann::json& records,
+                     const nlohmann::json& customParam);
+  void ReadUSerInfo(int32_t code, const std::string& msg, const nlohmann::json& records,
+                    const nlohmann::json& customParam);
+  void ReadUserContentInfo(int32_t code, const std::string& msg, const nlohmann::json& records,
+                           const nlohmann::json& customParam);
+  void ReadUserAccountInfo(int32_t code, const std::string& msg, const nlohmann::json& records,
+                           const nlohmann::json& customParam);
+  void ReadWithdrawDic(int32_t code, const std::string& msg, const nlohmann::json& records,
+                       const nlohmann::json& customParam);
+  void ReadGetPiggyBank(int32_t code, const std::string& msg, const nlohmann::json& records,
+                        const nlohmann::json& customParam);
+  void ReadWithdrawResult(int32_t code, const std::string& msg, const nlohmann::json& records,
+                          const nlohmann::json& customParam);
+  void ReadWithdrawalsRecord(int32_t code, const std::string& msg, const nlohmann::json& records,
+                             const nlohmann::json& customParam);
+  void ReadWithdrawTimes(int32_t code, const std::string& msg, const nlohmann::json& records,
+                         const nlohmann::json& customParam);
+  void ReadCaptchaValue(int32_t code, const std::string& msg, const nlohmann::json& records,
+                        const nlohmann::json& customParam);
+  void GetCheckCaptchaResult(int32_t code, const std::string& msg, const nlohmann::json& records,
+                             const nlohmann::json& customParam);
+  void AddRedPacketCallBack(int32_t code, const std::string& msg, const nlohmann::json& records,
+                            const nlohmann::json& customParam);
+  void AddRedPacketV2Callback(int32_t code, const std::string& msg, const nlohmann::json& records,
+                              const nlohmann::json& customParam);
+  void ReadWithdrawPlayList(int32_t code, const std::string& msg, const nlohmann::json& records,
+                            const nlohmann::json& customParam);
+
+  // Seconds between the sends of a video red packet, and the sends in all.
+  static constexpr double kPacketRetryWait = 4.0;
+  static constexpr int32_t kPacketSends = 3;
+
+ private:
+  using Handler = void (NetworkManager::*)(int32_t, const std::string&, const nlohmann::json&,
+                                           const nlohmann::json&);
+  void Get(const char* path, nlohmann::ordered_json query, Handler handler,
+           nlohmann::json customParam = nullptr);
+  void Post(const char* path, nlohmann::ordered_json body, Handler handler,
+            nlohmann::json customParam = nullptr);
+  // The request layer's callback for a handler (none for a null one). Every successful reply
+  // also sends the documents whose last save failed.
+  std::function<void(int32_t, const std::string&, const nlohmann::json&, const nlohmann::json&)>
+  Reply(Handler handler);
+  void CountLoadError();
+  engine::Routine RetryPacket();
+
+  // One document's saving: whether a save is on its way, and the newest text not yet stored
+  // (waiting behind it, or left over by a failure).
+  struct ContentSave {
+    bool inFlight = false;
+    std::optional<std::string> unsent;
+  };
+  void SendContent(int32_t contentIndex, std::string content);
+  void OnContentSaved(int32_t contentIndex, bool stored);
+  void ResendFailedContents();
+  std::array<ContentSave, 4> contentSaves_;
+  engine::RoutineId packetRetry_;
 };

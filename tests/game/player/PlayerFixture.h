@@ -11,9 +11,11 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/App.h"
 #include "engine/Files.h"
@@ -24,10 +26,12 @@
 #include "game/player/DB.h"
 #include "game/player/UserData.h"
 #include "game/player/tbl_db.h"
+#include "game/server/CWebRequest.h"
 #include "game/server/NetworkManager.h"
 #include "game/util/CChangeStr.h"
 #include "game/util/CFunc.h"
 #include "game/util/Fun.h"
+#include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
 namespace player_test {
@@ -45,6 +49,15 @@ class PlayerFixture : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "Asia/Shanghai", 1);
     tzset();
+    // A game server that notes the path of every request and refuses it.
+    auto note = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(pathsMutex_);
+      paths_.push_back(req.path);
+      res.set_content(R"({"code":4001,"msg":"no token","records":null})", "application/json");
+    };
+    server_.Routes().Get(".*", note);
+    server_.Routes().Post(".*", note);
+    server_.Start();
     previousLogger_ = spdlog::default_logger();
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log_);
     spdlog::set_default_logger(std::make_shared<spdlog::logger>("player-test", sink));
@@ -66,6 +79,8 @@ class PlayerFixture : public ::testing::Test {
     analytics_ = &root->AddComponent<CAnalytics>();
     net_ = &root->AddComponent<NetworkManager>();
     net_->InitNetworkManager();
+    root->AddComponent<CWebRequest>();
+    app_->OverrideSetting("formalUrl", server_.Url());
     game_ = &root->AddComponent<gameRoot>();
     db_ = &root->AddComponent<DB>();
     configJson::Use(&config_);
@@ -106,8 +121,18 @@ class PlayerFixture : public ::testing::Test {
     return out;
   }
   std::string Log() const { return log_.str(); }
+  // Paths the game server has been asked for so far, in arrival order.
+  std::vector<std::string> ServerPaths() {
+    std::lock_guard<std::mutex> lock(pathsMutex_);
+    return paths_;
+  }
+  // Requests the network manager has under way.
+  size_t RequestsUnderWay() const { return app_->Routines().Count(net_); }
 
   testing_support::TempDir dir_;
+  testing_support::ScriptedServer server_;
+  std::mutex pathsMutex_;
+  std::vector<std::string> paths_;
   DateTime now_ = Shanghai(2026, 12, 23, 9, 30, 0);
   std::ostringstream log_;
   std::shared_ptr<spdlog::logger> previousLogger_;

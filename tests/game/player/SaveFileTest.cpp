@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -30,7 +31,7 @@ TEST_F(SaveFileTest, FirstStartMakesANewRecordAndWritesItAboutASecondLater) {
   EXPECT_EQ(User().logindaylink, 1);
   EXPECT_TRUE(User().needsave);
   EXPECT_FALSE(net_->needLoadOk);
-  EXPECT_TRUE(net_->requested.empty());
+  EXPECT_EQ(RequestsUnderWay(), 0u);
 
   // Not at once: the periodic step writes it once a second of game time has passed.
   App().StepSeconds(0.4f);
@@ -41,6 +42,7 @@ TEST_F(SaveFileTest, FirstStartMakesANewRecordAndWritesItAboutASecondLater) {
   EXPECT_FALSE(User().needsave);
   EXPECT_EQ(ReadRecord()["cid"], 0);
   EXPECT_EQ(ReadRecord()["app_release_no"], 104);
+  EXPECT_TRUE(ServerPaths().empty());
 }
 
 TEST_F(SaveFileTest, AChangeIsWrittenWithinASecond) {
@@ -65,8 +67,18 @@ TEST_F(SaveFileTest, ARecordWithACustomerIdStartsTheSignInLoadAtOnce) {
   EXPECT_TRUE(net_->needLoadOk);
   EXPECT_EQ(net_->loadOkNum, 0);
   EXPECT_EQ(net_->errorNum, 0);
-  EXPECT_EQ(net_->requested, (std::vector<std::string>{"GetUserInfo", "GetUserAccountInfo",
-                                                       "GetUserContentInfo", "GetWithdrawDic"}));
+  // The four sign-in reads are on their way at once and reach the game server.
+  EXPECT_EQ(RequestsUnderWay(), 4u);
+  const std::vector<std::string> expected{"/account/info", "/account/withdraw/dictionary",
+                                          "/user/content/info", "/user/info"};
+  std::vector<std::string> paths;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (paths.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+    App().Step(1.f / 60);
+    paths = ServerPaths();
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, expected);
 }
 
 TEST_F(SaveFileTest, LoginDayCountersFollowTheServerDays) {
@@ -267,7 +279,7 @@ TEST_F(SaveFileTest, BadInputGivesTheErrorLineAndANewRecordThatReplacesTheFile) 
     EXPECT_EQ(User().cid, 0);
     EXPECT_EQ(User().tttk, "");
     EXPECT_EQ(User().app_release_no, 104);
-    EXPECT_TRUE(net_->requested.empty());
+    EXPECT_EQ(RequestsUnderWay(), 0u);
     // The next save writes it over the bad file.
     ASSERT_TRUE(App().StepUntil([&] { return RawFile() != c.file; }, 70));
     EXPECT_EQ(ReadRecord()["cid"], 0);

@@ -1,0 +1,39 @@
+#include "game/rewards/MyPurseUI.h"
+
+#include <fmt/format.h>
+
+#include "engine/App.h"
+#include "game/player/UserDataStorage.h"
+#include "game/rewards/AmountItem.h"
+#include "game/server/NetworkManager.h"
+
+MyPurseUI* MyPurseUI::Instance = nullptr;
+
+void MyPurseUI::Awake() {
+  if (Instance) return;
+  Instance = this;
+  GetApp().ClearOnTeardown(Instance);
+}
+
+void MyPurseUI::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MyPurseUI::RefreshAmouont() {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record) return;
+  curRedNumText = std::to_string(record->userCoinsNum);
+  amountText = fmt::format("约{:.2f}元", record->userAmount);
+}
+
+void MyPurseUI::RefreshWithdrawDic() {
+  if (!NetworkManager::inst) return;
+  for (AmountItem* item : amountItems)
+    if (item)
+      NetworkManager::inst->GetWithdrawTimes(item->record.withdrawCode, item->record.sequence);
+}
+
+void MyPurseUI::RetryToWithdraw() {
+  if (curChooseWithdrawRecords && NetworkManager::inst)
+    NetworkManager::inst->CreatWithdraw(*curChooseWithdrawRecords);
+}

@@ -1,0 +1,25 @@
+// The piggy-bank panel ("piggyUI"): the coupons held back that can be taken from the next day
+// on. Reached through inst.
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+
+class PiggyBankUI : public engine::Component {
+ public:
+  static PiggyBankUI* inst;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // How the panel was opened ("manual", "auto", "achieve").
+  std::string enterMode;
+  bool canRecieve = false;
+  std::string amountText;
+  // Picture of the take button: "recieve_Y" or "recoeve_N".
+  std::string getBtnImg = "recoeve_N";
+
+  // Redraws the amount from the last account reply; isGetSucceed follows a take.
+  void RefreshPiggBankUI(bool isGetSucceed);
+};

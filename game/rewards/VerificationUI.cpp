@@ -1,0 +1,24 @@
+#include "game/rewards/VerificationUI.h"
+
+#include "engine/App.h"
+#include "game/app/UIMain.h"
+
+VerificationUI* VerificationUI::inst = nullptr;
+
+void VerificationUI::Awake() {
+  if (inst) return;
+  inst = this;
+  GetApp().ClearOnTeardown(inst);
+}
+
+void VerificationUI::OnDestroy() {
+  if (inst == this) inst = nullptr;
+}
+
+void VerificationUI::InitValue(float prog) {
+  visible = true;
+  wrongNum = 0;
+  finalValue = prog;
+  noActionTimer = 30;
+  if (UIMain::inst) UIMain::inst->AddCurrentPanel("verificationUI");
+}

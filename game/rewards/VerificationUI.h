@@ -1,0 +1,24 @@
+// The withdrawal captcha ("verificationUI"): a jigsaw slider whose target comes from the server.
+// Reached through inst.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+
+class VerificationUI : public engine::Component {
+ public:
+  static VerificationUI* inst;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // The target as a fraction of the track, wrong answers so far, seconds of inactivity left.
+  float finalValue = 0;
+  int32_t wrongNum = 0;
+  float noActionTimer = 30;
+  bool visible = false;
+
+  // Shows a new captcha whose target is prog.
+  void InitValue(float prog);
+};
