@@ -35,6 +35,8 @@ class HttpClientTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir;
+  // Lets held handlers finish; outlives the server, whose threads may still be reading it.
+  std::atomic<bool> release{false};
   testing_support::ScriptedServer server;  // outlives the App, whose connections close first
   engine::App app{{.persistentDir = dir.Path()}};
 };
@@ -87,9 +89,10 @@ TEST_F(HttpClientTest, PostCarriesItsBodyAndContentType) {
 TEST_F(HttpClientTest, ErrorStatusesTransportFailuresAndTimeouts) {
   server.Routes().Get("/broken",
                       [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
-  std::atomic<bool> release{false};
-  server.Routes().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
-    while (!release) std::this_thread::yield();
+  server.Routes().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!release && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     res.set_content("late", "text/plain");
   });
 

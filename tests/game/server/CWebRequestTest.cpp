@@ -55,6 +55,7 @@ class CWebRequestTest : public ServerFixture {
 
   std::mutex mutex;
   std::vector<Seen> seen;
+  std::atomic<bool> release{false};  // lets a held handler finish
 };
 
 std::string Header(const Seen& s, const std::string& name) {
@@ -294,15 +295,12 @@ TEST_F(CWebRequestTest, TheDateHeaderDrivesTheTimestampAndThePostStoresTheRegist
 }
 
 TEST_F(CWebRequestTest, TheV2PacketPostIsJsonAndGivesUpAfterFiveSeconds) {
-  std::atomic<bool> release{false};
-  std::string body, type;
   server.Routes().Post("/redPacket/drawAppoint/v2",
-                       [&](const httplib::Request& req, httplib::Response& res) {
-                         body = req.body;
-                         type = req.get_header_value("Content-Type");
+                       [this](const httplib::Request& req, httplib::Response& res) {
+                         Record(req);
                          auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
                          while (!release && std::chrono::steady_clock::now() < until)
-                           std::this_thread::yield();
+                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
                          res.set_content(R"({"code":6000})", "application/json");
                        });
   Begin();
@@ -320,8 +318,10 @@ TEST_F(CWebRequestTest, TheV2PacketPostIsJsonAndGivesUpAfterFiveSeconds) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_GE(waited, 4.9);
   EXPECT_LT(waited, 6.5);
-  EXPECT_EQ(body, R"({"amount":"1200","stid":"s"})");
-  EXPECT_EQ(type, "application/json;charset=utf-8");
+  auto got = Received();
+  ASSERT_EQ(got.size(), 1u);  // the time-out spent the last attempt: no retry
+  EXPECT_EQ(got[0].body, R"({"amount":"1200","stid":"s"})");
+  EXPECT_EQ(Header(got[0], "Content-Type"), "application/json;charset=utf-8");
 }
 
 TEST_F(CWebRequestTest, AuthenticationSendsJsonToAFullAddressWithoutSigning) {
