@@ -24,6 +24,8 @@ class gameRoot : public engine::Component {
   MazeGameManager* mazeGame = nullptr;
   MusicManager* musicManager = nullptr;
   UserDataStorage* userData = nullptr;
+  // The splash ad is over; the music and the scene start wait for it.
+  bool splashIsClose = false;
   // The legacy player object, made by initPlayerData.
   std::unique_ptr<NetLiving> HeroPlayer;
   // The advertising id, once the ad SDK has delivered it.
@@ -40,6 +42,8 @@ class gameRoot : public engine::Component {
 
   // Creates and sets up the legacy player object (after the legacy record is loaded).
   void initPlayerData();
+  // The configuration is applied: the start-up goes on to the main interface.
+  void xmlFinish();
   // Writes the legacy record; isQuit writes it even when nothing changed. Nothing happens
   // before the player object exists.
   void saveData(bool isQuit);
