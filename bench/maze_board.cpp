@@ -2,6 +2,7 @@
 // replaces at the end of the frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/App.h"
@@ -27,16 +28,17 @@ void BM_OnCreatMap14x14(benchmark::State& state) {
   level.points[1] = 2;
   maze.levelDatas = {level};
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     maze.OnCreatMap();
-    state.PauseTiming();
-    // Finish the slide and clear the boards so every build starts from the same state.
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    // Clear the boards so every build starts from the same state (not timed).
     app.Tweens().Clear();
     maze.BackToLevelSelect();
     app.Step(1.f / 60);
-    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OnCreatMap14x14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnCreatMap14x14)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace
 
