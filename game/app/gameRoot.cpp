@@ -1,6 +1,7 @@
 #include "game/app/gameRoot.h"
 
 #include "engine/App.h"
+#include "game/analytics/CAnalytics.h"
 #include "game/config/configJson.h"
 #include "game/player/NetLiving.h"
 #include "game/player/UserData.h"
@@ -29,6 +30,12 @@ void gameRoot::Update() {
 void gameRoot::initPlayerData() {
   HeroPlayer = std::make_unique<NetLiving>();
   HeroPlayer->InitNet();
+}
+
+void gameRoot::xmlFinish() {
+  if (CAnalytics::inst) CAnalytics::inst->AppStartEvent("load_cdn_pkg");
+  // showMainUI (the main interface, the loading screen closed) follows here with the start-up
+  // sequence's main interface.
 }
 
 void gameRoot::saveData(bool isQuit) {
