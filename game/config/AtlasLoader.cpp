@@ -2,14 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/SpriteAtlas.h"
 #include "game/config/WWWRoot.h"
-
-namespace {
-
-const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
-
-}  // namespace
 
 void AtlasLoader::RequestAtlas(const std::string& tag, const AtlasAction& action) {
   if (!enabled) return;
@@ -22,13 +18,20 @@ void AtlasLoader::RequestAtlas(const std::string& tag, const AtlasAction& action
   if (action) action(www->atlas);
 }
 
-std::shared_ptr<engine::ui::SpriteAtlas> AtlasLoader::ReadBundle(const std::string& bytes,
+std::string AtlasLoader::ImageName(const std::string& manifest) {
+  const nlohmann::json doc = nlohmann::json::parse(manifest, nullptr, false);
+  if (!doc.is_object()) return "";
+  auto image = doc.find("image");
+  if (image == doc.end() || !image->is_string()) return "";
+  const std::string name = image->get<std::string>();
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of("/\\?#") != std::string::npos)
+    return "";
+  return name;
+}
+
+std::shared_ptr<engine::ui::SpriteAtlas> AtlasLoader::ReadBundle(const std::string& manifest,
+                                                                 std::string png,
                                                                  std::string* error) {
-  // The signature cannot occur inside JSON text (raw control characters are not allowed there).
-  const size_t png = bytes.find(kPngSignature);
-  if (png == std::string::npos) {
-    if (error) *error = "no PNG in the bundle";
-    return nullptr;
-  }
-  return engine::ui::SpriteAtlas::Parse(bytes.substr(0, png), bytes.substr(png), error);
+  return engine::ui::SpriteAtlas::Parse(manifest, std::move(png), error);
 }

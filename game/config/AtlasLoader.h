@@ -1,5 +1,6 @@
 // Answers the interface's requests for sprite atlases from the resource queue's cache: the atlas
-// "tag" comes from the cached packaged bundle "ui/<tag>.sa". Also reads atlas bundles.
+// "tag" comes from the cached packaged bundle "ui/<tag>.sa". Also reads atlas bundles: a JSON
+// manifest "<name>.sa" and the picture "<name>.png" it names, in the same folder.
 #pragma once
 
 #include <functional>
@@ -20,8 +21,11 @@ class AtlasLoader : public engine::Component {
   // logs "<tag> - Atlas is not ready ." and gives nothing. A disabled loader answers nothing.
   void RequestAtlas(const std::string& tag, const AtlasAction& action);
 
-  // An atlas bundle (".sa"): the JSON manifest followed by the PNG, which starts at the PNG
-  // signature. Null and *error when either part is unusable (a truncated PNG included).
-  static std::shared_ptr<engine::ui::SpriteAtlas> ReadBundle(const std::string& bytes,
-                                                             std::string* error);
+  // The picture an atlas bundle's manifest names: a plain file name beside the manifest ("" when
+  // the manifest names none, or a name that would leave the bundle's folder).
+  static std::string ImageName(const std::string& manifest);
+  // An atlas bundle: the ".sa" manifest (JSON) and the PNG it names. Null and *error when
+  // either is unusable (a truncated PNG included).
+  static std::shared_ptr<engine::ui::SpriteAtlas> ReadBundle(const std::string& manifest,
+                                                             std::string png, std::string* error);
 };

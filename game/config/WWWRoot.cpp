@@ -147,33 +147,59 @@ engine::Routine WWWRoot::Download(std::string url, std::shared_ptr<WWWRequest> o
   out->url = url;
   const std::string type = TypeOf(url);
   out->isBundle = type != "xml" && type != "json" && type != "svg";
+  co_await Fetch(url, out.get());
+  if (out->Failed() || !out->isBundle) co_return;
+  if (type == "sa") {
+    // An atlas bundle: the manifest, and the picture it names beside it.
+    const std::string image = AtlasLoader::ImageName(out->bytes);
+    if (image.empty()) {
+      out->error = "not a readable atlas bundle: the manifest names no picture";
+      co_return;
+    }
+    const size_t cut = url.find_last_of('/');
+    const std::string imageUrl = (cut == std::string::npos ? "" : url.substr(0, cut + 1)) + image;
+    WWWRequest picture;
+    co_await Fetch(imageUrl, &picture);
+    if (picture.Failed()) {
+      out->error = "atlas picture " + image + ": " + picture.error;
+      co_return;
+    }
+    std::string why;
+    out->atlas = AtlasLoader::ReadBundle(out->bytes, std::move(picture.bytes), &why);
+    if (!out->atlas) out->error = "not a readable atlas bundle: " + why;
+  } else if (type == "ui") {
+    // The interface layout is JSON; the start-up builds the interface from it.
+    if (!nlohmann::json::accept(out->bytes)) out->error = "not a readable interface bundle";
+  }
+}
+
+engine::Routine WWWRoot::Fetch(std::string url, WWWRequest* out) {
   if (StartsWith(url, kFileLink)) {
     ReadFile(url, *out);
     // A file arrives by the next frame, as a download would.
     co_await engine::NextFrame();
-  } else {
-    engine::HttpRequest request;
-    request.url = url;
-    request.timeoutSeconds = kWebTimeout;
-    request.connectTimeoutSeconds = kConnectTimeout;
-    auto done = std::make_shared<std::optional<engine::HttpResponse>>();
-    PendingRequest pending;
-    pending.id = GetApp().Http().Send(std::move(request),
-                                      [done](const engine::HttpResponse& r) { *done = r; });
-    co_await engine::WaitUntil([done] { return done->has_value(); });
-    pending.id = 0;
-    engine::HttpResponse& res = **done;
-    out->responseCode = res.status;
-    out->responseHeaders = std::move(res.headers);
-    if (!res.ok) {
-      out->error = res.error.empty() ? "download failed" : res.error;
-    } else if (res.status >= 400) {
-      out->error = "HTTP " + std::to_string(res.status);
-    } else {
-      out->bytes = std::move(res.body);
-    }
+    co_return;
   }
-  if (!out->Failed() && out->isBundle) ReadBundle(type, *out);
+  engine::HttpRequest request;
+  request.url = url;
+  request.timeoutSeconds = kWebTimeout;
+  request.connectTimeoutSeconds = kConnectTimeout;
+  auto done = std::make_shared<std::optional<engine::HttpResponse>>();
+  PendingRequest pending;
+  pending.id = GetApp().Http().Send(std::move(request),
+                                    [done](const engine::HttpResponse& r) { *done = r; });
+  co_await engine::WaitUntil([done] { return done->has_value(); });
+  pending.id = 0;
+  engine::HttpResponse& res = **done;
+  out->responseCode = res.status;
+  out->responseHeaders = std::move(res.headers);
+  if (!res.ok) {
+    out->error = res.error.empty() ? "download failed" : res.error;
+  } else if (res.status >= 400) {
+    out->error = "HTTP " + std::to_string(res.status);
+  } else {
+    out->bytes = std::move(res.body);
+  }
 }
 
 void WWWRoot::ReadFile(const std::string& url, WWWRequest& out) {
@@ -191,15 +217,4 @@ void WWWRoot::ReadFile(const std::string& url, WWWRequest& out) {
   }
   out.responseCode = 200;
   out.bytes = std::move(*bytes);
-}
-
-void WWWRoot::ReadBundle(const std::string& type, WWWRequest& out) {
-  std::string why;
-  if (type == "sa") {
-    out.atlas = AtlasLoader::ReadBundle(out.bytes, &why);
-    if (!out.atlas) out.error = "not a readable atlas bundle: " + why;
-  } else if (type == "ui") {
-    // The interface layout is JSON; the start-up builds the interface from it.
-    if (!nlohmann::json::accept(out.bytes)) out.error = "not a readable interface bundle";
-  }
 }

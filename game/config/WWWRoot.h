@@ -49,8 +49,10 @@ class WWWRoot : public engine::Component {
 
  private:
   engine::Routine QueueRoutine();
-  // Downloads one address into *out (error set on failure).
+  // Downloads one address into *out (error set on failure), reading it as a bundle when its
+  // type is one.
   engine::Routine Download(std::string url, std::shared_ptr<WWWRequest> out);
+  // The bytes of one address: a file ("file://") or a web download.
+  engine::Routine Fetch(std::string url, WWWRequest* out);
   static void ReadFile(const std::string& url, WWWRequest& out);
-  static void ReadBundle(const std::string& type, WWWRequest& out);
 };

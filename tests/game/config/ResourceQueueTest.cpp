@@ -42,15 +42,18 @@ std::string Png(uint32_t w, uint32_t h) {
          Chunk("IDAT", std::string(64, '\x5a')) + Chunk("IEND", "");
 }
 
-// An atlas bundle as the packaged ones are: manifest, then the PNG.
-std::string AtlasBundle(const std::string& name, const std::string& png) {
+// An atlas bundle as the packaged ones are: the manifest "ui/<name>.sa" naming the picture
+// "<name>.png" beside it.
+void WriteAtlas(const testing_support::TempDir& folder, const std::string& name,
+                const std::string& png) {
   nlohmann::json manifest = {
       {"image", name + ".png"},
       {"filter", name.find("point") != std::string::npos ? "point" : "bilinear"},
       {"sprites",
        {{"Image1", {{"x", 0}, {"y", 0}, {"w", 8}, {"h", 8}}},
         {"Jigsaw1", {{"x", 8}, {"y", 0}, {"w", 8}, {"h", 8}}}}}};
-  return manifest.dump() + png;
+  ASSERT_TRUE(engine::files::WriteAtomic(folder.File("ui/" + name + ".sa"), manifest.dump()));
+  ASSERT_TRUE(engine::files::WriteAtomic(folder.File("ui/" + name + ".png"), png));
 }
 
 // Callbacks as they arrive: the parameter (a text) and the request.
@@ -221,19 +224,20 @@ TEST_F(ResourceQueueTest, ANameOfZeroOrNothingIsLoggedAndStillLoaded) {
 TEST_F(ResourceQueueTest, BundlesThatCannotBeReadFailLikeADownload) {
   testing_support::TempDir packaged;
   const std::string png = Png(16, 8);
-  ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/good.sa"), AtlasBundle("good", png)));
-  ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/cut.sa"),
-                                         AtlasBundle("cut", png.substr(0, png.size() - 9))));
+  WriteAtlas(packaged, "good", png);
+  WriteAtlas(packaged, "cut", png.substr(0, png.size() - 9));
   ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/nopng.sa"), R"({"image":"x.png"})"));
+  ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/up.sa"), R"({"image":"../good.png"})"));
   ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/bad.ui"), "{\"panels\":["));
   ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/ok.ui"), R"({"panels":[]})"));
   StartApp(packaged.Path());
-  for (const char* name : {"ui/good.sa", "ui/cut.sa", "ui/nopng.sa", "ui/bad.ui", "ui/ok.ui"})
+  for (const char* name :
+       {"ui/good.sa", "ui/cut.sa", "ui/nopng.sa", "ui/up.sa", "ui/bad.ui", "ui/ok.ui"})
     www->Load(name, calls.Callback(), std::string(name), false);
   ASSERT_TRUE(StepUntilIdle());
   std::map<std::string, std::shared_ptr<const WWWRequest>> by;
   for (const auto& [p, w] : calls.got) by[p] = w;
-  ASSERT_EQ(by.size(), 5u);
+  ASSERT_EQ(by.size(), 6u);
   ASSERT_FALSE(by["ui/good.sa"]->Failed()) << by["ui/good.sa"]->error;
   ASSERT_TRUE(by["ui/good.sa"]->atlas);
   EXPECT_EQ(by["ui/good.sa"]->atlas->name, "good");
@@ -241,6 +245,7 @@ TEST_F(ResourceQueueTest, BundlesThatCannotBeReadFailLikeADownload) {
   EXPECT_TRUE(by["ui/good.sa"]->isBundle);
   EXPECT_NE(by["ui/cut.sa"]->error.find("truncated"), std::string::npos) << by["ui/cut.sa"]->error;
   EXPECT_TRUE(by["ui/nopng.sa"]->Failed());
+  EXPECT_TRUE(by["ui/up.sa"]->Failed());
   EXPECT_TRUE(by["ui/bad.ui"]->Failed());
   EXPECT_FALSE(by["ui/ok.ui"]->Failed());
 }
@@ -269,10 +274,8 @@ TEST_F(BaseResourcesTest, TheRoutineFinishesWhenAllThreeBaseResourcesFail) {
 TEST_F(BaseResourcesTest, TheAtlasesAreKeptAndTheInterfaceStaysCached) {
   testing_support::TempDir packaged;
   const std::string png = Png(16, 8);
-  ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/atlasmain_bilinear.sa"),
-                                         AtlasBundle("atlasmain_bilinear", png)));
-  ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/atlasmain_point.sa"),
-                                         AtlasBundle("atlasmain_point", png)));
+  WriteAtlas(packaged, "atlasmain_bilinear", png);
+  WriteAtlas(packaged, "atlasmain_point", png);
   ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/uimain.ui"), R"({"name":"UIMain"})"));
   StartApp(packaged.Path());
   auto& atlases = app->Root().AddComponent<AtlasLoader>();
@@ -304,10 +307,8 @@ TEST_F(BaseResourcesTest, TheAtlasesAreKeptAndTheInterfaceStaysCached) {
 TEST_F(BaseResourcesTest, ATruncatedAtlasPictureLeavesThatAtlasMissing) {
   testing_support::TempDir packaged;
   const std::string png = Png(16, 8);
-  ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/atlasmain_bilinear.sa"),
-                                         AtlasBundle("atlasmain_bilinear", png.substr(0, 40))));
-  ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/atlasmain_point.sa"),
-                                         AtlasBundle("atlasmain_point", png)));
+  WriteAtlas(packaged, "atlasmain_bilinear", png.substr(0, 40));
+  WriteAtlas(packaged, "atlasmain_point", png);
   ASSERT_TRUE(engine::files::WriteAtomic(packaged.File("ui/uimain.ui"), "{}"));
   StartApp(packaged.Path());
   auto& atlases = app->Root().AddComponent<AtlasLoader>();
@@ -320,6 +321,23 @@ TEST_F(BaseResourcesTest, ATruncatedAtlasPictureLeavesThatAtlasMissing) {
   atlases.RequestAtlas("atlasmain_bilinear", [&](auto) { ++given; });
   EXPECT_EQ(given, 0);
   EXPECT_TRUE(log.Contains("atlasmain_bilinear - Atlas is not ready ."));
+}
+
+TEST_F(BaseResourcesTest, TheShippedBundlesLoadWithTheSpritesThePanelsName) {
+  auto& atlases = app->Root().AddComponent<AtlasLoader>();
+  RunBase();
+  EXPECT_FALSE(log.Contains("URL下载失败了")) << log.Text();
+  ASSERT_TRUE(loader->imgAssetBd);
+  ASSERT_TRUE(loader->imgAssetBdPoint);
+  EXPECT_EQ(loader->imgAssetBd->filter, "bilinear");
+  EXPECT_EQ(loader->imgAssetBdPoint->filter, "point");
+  for (const char* sprite : {"Image1", "Image2", "Image3", "Jigsaw1", "Jigsaw2", "Jigsaw3"})
+    EXPECT_NE(loader->imgAssetBd->Find(sprite), nullptr) << sprite;
+  ASSERT_NE(www->Get("ui/uimain.ui"), nullptr);
+  EXPECT_FALSE(www->Get("ui/uimain.ui")->Failed());
+  std::shared_ptr<engine::ui::SpriteAtlas> got;
+  atlases.RequestAtlas("atlasmain_bilinear", [&](auto a) { got = a; });
+  EXPECT_EQ(got, loader->imgAssetBd);
 }
 
 }  // namespace
