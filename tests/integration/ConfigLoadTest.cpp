@@ -1,0 +1,73 @@
+// The configuration loader against the real stand-in services: the shipped CDN document over
+// loopback HTTP, then a start with the services gone that falls back to the cached copy.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "services/ServicesServer.h"
+#include "tests/game/config/ConfigFixture.h"
+
+namespace {
+
+class ConfigLoadIntegration : public config_test::ConfigFixture {
+ protected:
+  void SetUp() override {
+    ConfigFixture::SetUp();
+    services_ = std::make_unique<services::ServicesServer>(
+        services::ServicesOptions{.dataDir = servicesDir.Path()});
+    ASSERT_TRUE(services_->Start());
+    baseUrl_ = services_->BaseUrl();
+    PointCdnAt(baseUrl_);
+  }
+  void TearDown() override {
+    ConfigFixture::TearDown();
+    services_.reset();
+  }
+
+  testing_support::TempDir servicesDir;
+  std::unique_ptr<services::ServicesServer> services_;
+  std::string baseUrl_;
+};
+
+TEST_F(ConfigLoadIntegration, TheShippedDocumentIsTakenThenTheCachedCopyWhenTheCdnIsGone) {
+  RunLoad();
+  ASSERT_TRUE(HandedOver()) << log.Text();
+  ASSERT_TRUE(loader->config);
+  const configJson& served = *loader->config;
+  EXPECT_EQ(served.state, "suc");
+  EXPECT_EQ(served.pkg.pkgdatas.size(), loader->pkgDict.size());
+  EXPECT_EQ(loader->pkgDict.count("uimain"), 1u);
+  EXPECT_EQ(served.ABTest.count("buff"), 1u);
+  // The build's channel has no entry of its own: entry "0" applies.
+  EXPECT_EQ(served.apkver, "1.0.4");
+  EXPECT_EQ(served.apkvercode, 104);
+  // The services date their replies: the server clock comes from there, not from the device.
+  EXPECT_EQ(clock->TimeType(), 1);
+  const auto skew = loader->serverTime - std::chrono::system_clock::now();
+  EXPECT_LT(std::chrono::abs(skew), std::chrono::minutes(5));
+  EXPECT_FALSE(CFunc::PPGetString("CN_LoginTime").empty());
+  const nlohmann::ordered_json first = served.ToJson();
+
+  services_->Stop();
+  StartApp();
+  PointCdnAt(baseUrl_);
+  RunLoad();
+  ASSERT_TRUE(HandedOver());
+  EXPECT_FALSE(Refused());
+  ASSERT_TRUE(loader->config);
+  EXPECT_EQ(loader->config->ToJson(), first);
+  // Without a reply the game's clock stays on the device's.
+  EXPECT_EQ(loader->serverTime, now);
+}
+
+TEST_F(ConfigLoadIntegration, AnUnknownLanguageFolderIsAServedMiss) {
+  // A stored key of another platform names a folder the CDN does not have.
+  CFunc::PPSetString("lan_sys", "zh_ios");
+  RunLoad();
+  EXPECT_TRUE(Refused());
+  EXPECT_TRUE(log.Contains("Http获取远程参数请求失败"));
+  EXPECT_EQ(configJson::lan_sys, "zh_ios");
+}
+
+}  // namespace
