@@ -81,9 +81,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface,
       fonts_(std::move(fonts)) {
   IMG_Init(IMG_INIT_PNG);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  ui_ = std::make_unique<UiPainter>(*this);
 }
 
 SdlRenderer::~SdlRenderer() {
+  ui_.reset();
   for (auto* cache : {&texts_, &images_})
     for (auto& [key, t] : *cache) SDL_DestroyTexture(t.texture);
   if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
@@ -191,6 +193,23 @@ void SdlRenderer::DrawText(const std::string& utf8, Vec2 anchor, float pixelSize
   SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
 }
 
+void SdlRenderer::DrawTextTopLeft(const std::string& utf8, float x, float top, float pixelSize,
+                                  Color color, bool bold) {
+  if (utf8.empty() || color.a <= 0) return;
+  CachedTexture* t = TextTexture(utf8, static_cast<int>(std::lround(pixelSize)), bold, false);
+  if (!t) return;
+  SDL_Color c = ToSdl(color);
+  SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t->texture, c.a);
+  SDL_FRect dst{std::round(x), std::round(top), static_cast<float>(t->w), static_cast<float>(t->h)};
+  SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+}
+
+float SdlRenderer::TextAscent(float pixelSize, bool bold) {
+  TTF_Font* font = fonts_->Get(static_cast<int>(std::lround(pixelSize)), bold);
+  return font ? static_cast<float>(TTF_FontAscent(font)) : pixelSize * 0.9f;
+}
+
 void SdlRenderer::DrawTexts(const App& app) {
   float w = static_cast<float>(Width()), h = static_cast<float>(Height());
   // The reference canvas fits the screen and sits in its middle, as the 3-D view does.
@@ -236,6 +255,7 @@ void SdlRenderer::Render(const App& app) {
       SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
   }
   DrawTexts(app);
+  ui_->Paint(app);
 }
 
 void SdlRenderer::Present() {

@@ -11,6 +11,7 @@
 #include "engine/Math.h"
 #include "engine/sdl/FontCache.h"
 #include "engine/sdl/ScenePainter.h"
+#include "engine/sdl/UiPainter.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -44,7 +45,8 @@ class SdlRenderer {
   int Width() const;
   int Height() const;
 
-  // Draws one frame of the App: background, the scene seen by its main camera, then texts.
+  // Draws one frame of the App: background, the scene seen by its main camera, texts, then the
+  // interface canvas on top.
   // Texts are centred on their position when `centred`, else start there (vertically centred).
   void Render(const App& app);
   // Shows the frame in the window (nothing for offscreen output).
@@ -60,6 +62,14 @@ class SdlRenderer {
   // UTF-8 text at pixelSize; anchor is its centre (centred) or its left middle.
   void DrawText(const std::string& utf8, Vec2 anchor, float pixelSize, Color color, bool centred,
                 bool bold);
+
+  // UTF-8 text whose texture's top left is at (x, top) in output pixels with y down (the
+  // interface painter places each piece of a laid-out text this way).
+  void DrawTextTopLeft(const std::string& utf8, float x, float top, float pixelSize, Color color,
+                       bool bold);
+  // Distance from the top of a text texture to its baseline, in pixels, at that size.
+  float TextAscent(float pixelSize, bool bold);
+  SDL_Renderer* NativeRenderer() const { return renderer_; }
 
   ScenePainter& Painter() { return painter_; }
   const FontCache& Fonts() const { return *fonts_; }
@@ -84,6 +94,7 @@ class SdlRenderer {
   bool ownsRenderer_;
   std::unique_ptr<FontCache> fonts_;
   ScenePainter painter_;
+  std::unique_ptr<UiPainter> ui_;
   uint64_t frame_ = 0;
   std::unordered_map<std::string, CachedTexture> texts_;
   std::unordered_map<std::string, CachedTexture> images_;

@@ -42,9 +42,11 @@ void ScrollRect::SetVerticalNormalizedPosition(float t) {
   SetOffset((1 - std::clamp(t, 0.f, 1.f)) * ScrollRange());
 }
 
-void ScrollRect::OnBeginDrag(const PointerEvent&) {
+void ScrollRect::OnBeginDrag(const PointerEvent& e) {
   dragging_ = true;
   velocity_ = 0;
+  // The movement that made the press a drag moves the content too.
+  if (vertical && content) SetOffset(Offset() + e.delta.y);
 }
 
 void ScrollRect::OnDrag(const PointerEvent& e) {
