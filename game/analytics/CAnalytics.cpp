@@ -25,6 +25,14 @@ void CAnalytics::OnLoadingDays() {
   WriteSingleAttrib("loading_days", UserData::inst->logindaycount.get());
 }
 
+void CAnalytics::OnMusicStateChange(int32_t musicState) {
+  WriteSingleAttrib("music_state", musicState);
+}
+
+void CAnalytics::OnSoundStateChange(int32_t soundState) {
+  WriteSingleAttrib("sound_state", soundState);
+}
+
 void CAnalytics::AppStartEvent(const std::string& step) {
   appStartSteps.push_back(step);
 }

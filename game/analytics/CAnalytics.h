@@ -21,6 +21,9 @@ class CAnalytics : public engine::Component {
   void WriteSingleAttrib(const std::string& key, const nlohmann::json& data);
   // "loading_days": the login day count of the legacy user record.
   void OnLoadingDays();
+  // "music_state" and "sound_state": a switch of the settings panel changed (1 on, 0 off).
+  void OnMusicStateChange(int32_t musicState);
+  void OnSoundStateChange(int32_t soundState);
 
   // A step of the app's start ("load_main_scene", "load_resource", "load_game_json" ...).
   void AppStartEvent(const std::string& step);

@@ -1,39 +1,248 @@
 #include "game/app/MusicManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "engine/App.h"
 #include "engine/Object.h"
+#include "game/analytics/CAnalytics.h"
+#include "game/app/CSoundManager.h"
+#include "game/app/gameRoot.h"
+#include "game/player/UserData.h"
+#include "game/player/UserDataStorage.h"
+#include "game/util/CFunc.h"
 
 namespace {
-// A short soft tone with a quick decay: the built-in effects until recorded ones are packaged.
-engine::AudioClipPtr Tone(const char* name, float hz, float seconds) {
+constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+
+// Mono float samples turned into a clip whose loudest sample is `peak` of full scale.
+engine::AudioClipPtr ToClip(const char* name, int rate, const std::vector<float>& s, float peak) {
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = name;
-  const int n = static_cast<int>(seconds * static_cast<float>(clip->sampleRate));
-  clip->samples.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(clip->sampleRate);
-    float env = std::exp(-t * 28.f);
-    clip->samples[static_cast<size_t>(i)] =
-        static_cast<int16_t>(9000.f * env * std::sin(2 * std::numbers::pi_v<float> * hz * t));
-  }
+  clip->sampleRate = rate;
+  float top = 0;
+  for (float v : s) top = std::max(top, std::fabs(v));
+  const float scale = top > 0 ? peak * 32767.f / top : 0.f;
+  clip->samples.reserve(s.size());
+  for (float v : s) clip->samples.push_back(static_cast<int16_t>(std::lround(v * scale)));
   return clip;
+}
+
+// A tone gliding from f0 to f1, with a soft attack, an exponential decay of time constant tau
+// and a few overtones (multiple, level); added into out from sample `at`.
+struct Overtone {
+  float multiple, level;
+};
+void AddTone(std::vector<float>& out, int rate, size_t at, float seconds, float f0, float f1,
+             float tau, float level, std::initializer_list<Overtone> overtones) {
+  const auto n = static_cast<size_t>(seconds * static_cast<float>(rate));
+  const float attack = 0.004f, release = 0.006f;
+  float phase = 0;
+  for (size_t i = 0; i < n && at + i < out.size(); ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rate);
+    const float f = f0 * std::pow(f1 / f0, t / seconds);
+    phase += kTwoPi * f / static_cast<float>(rate);
+    float env =
+        std::exp(-t / tau) * std::min(1.f, t / attack) * std::min(1.f, (seconds - t) / release);
+    float v = std::sin(phase);
+    for (const Overtone& o : overtones) v += o.level * std::sin(phase * o.multiple);
+    out[at + i] += level * env * v;
+  }
 }
 }  // namespace
 
+engine::AudioClipPtr MusicManager::MakeUiClick() {
+  const int rate = 44100;
+  std::vector<float> s(static_cast<size_t>(0.07f * rate));
+  AddTone(s, rate, 0, 0.07f, 1480, 1180, 0.018f, 1, {{2, 0.25f}});
+  return ToClip("uiClick", rate, s, 0.32f);
+}
+
+engine::AudioClipPtr MusicManager::MakeItemClick() {
+  const int rate = 44100;
+  std::vector<float> s(static_cast<size_t>(0.14f * rate));
+  AddTone(s, rate, 0, 0.14f, 640, 390, 0.04f, 1, {{2, 0.2f}, {3, 0.08f}});
+  return ToClip("itemClick", rate, s, 0.38f);
+}
+
+engine::AudioClipPtr MusicManager::MakePacketFly() {
+  const int rate = 44100;
+  std::vector<float> s(static_cast<size_t>(0.5f * rate));
+  // A rising sparkle G5 C6 E6 G6 with a bell-like upper partial.
+  const float notes[] = {783.99f, 1046.5f, 1318.5f, 1568.0f};
+  for (int i = 0; i < 4; ++i) {
+    const auto at = static_cast<size_t>(0.055f * static_cast<float>(i) * rate);
+    AddTone(s, rate, at, 0.5f - 0.055f * static_cast<float>(i), notes[i], notes[i], 0.11f,
+            1.f - 0.12f * static_cast<float>(i), {{2.76f, 0.18f}, {2, 0.1f}});
+  }
+  return ToClip("packetFly", rate, s, 0.3f);
+}
+
+// Four bars of soft chords (C, Am, F, G) under a slow bell arpeggio. Every note is added into
+// the buffer modulo its length, so the tail of the last bar sounds over the start of the first
+// and the loop has no seam.
+engine::AudioClipPtr MusicManager::MakeBackgroundLoop() {
+  const int rate = 22050;
+  const float bar = 2.f;
+  const size_t n = static_cast<size_t>(4 * bar * rate);
+  std::vector<float> s(n, 0.f);
+  auto at = [&](float seconds) {
+    return static_cast<size_t>(std::lround(seconds * static_cast<float>(rate)));
+  };
+  struct Chord {
+    float bass;
+    float tones[3];
+  };
+  const Chord chords[] = {
+      {130.81f, {261.63f, 329.63f, 392.00f}},  // C
+      {110.00f, {220.00f, 261.63f, 329.63f}},  // Am
+      {87.31f, {174.61f, 220.00f, 261.63f}},   // F
+      {98.00f, {196.00f, 246.94f, 293.66f}},   // G
+  };
+  // Pads: each chord fades in over half a second before its bar and out half a second after.
+  const float fade = 0.5f;
+  for (int c = 0; c < 4; ++c) {
+    const float start = static_cast<float>(c) * bar - fade;
+    const float length = bar + 2 * fade;
+    const size_t count = at(length);
+    for (size_t i = 0; i < count; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(rate);
+      const float w = std::sin(std::numbers::pi_v<float> * t / length);
+      const float env = w * w;
+      float v = 0.5f * std::sin(kTwoPi * chords[c].bass * t);
+      for (float f : chords[c].tones)
+        v += 0.3f * (std::sin(kTwoPi * f * t) + std::sin(kTwoPi * f * 1.004f * t)) +
+             0.06f * std::sin(kTwoPi * 2 * f * t);
+      const auto index = (static_cast<size_t>(static_cast<long>(at(start) + n)) + i) % n;
+      s[index] += env * v;
+    }
+  }
+  // Arpeggio: eighth notes on the chord tones an octave up.
+  const int pattern[] = {0, 1, 2, 1, 3, 2, 1, 2};
+  const float eighth = bar / 8;
+  const float tail = 1.2f;
+  for (int c = 0; c < 4; ++c) {
+    for (int k = 0; k < 8; ++k) {
+      const int p = pattern[k];
+      const float f = p == 3 ? chords[c].tones[0] * 4 : chords[c].tones[p] * 2;
+      const size_t start = at(static_cast<float>(c) * bar + static_cast<float>(k) * eighth);
+      const size_t count = at(tail);
+      for (size_t i = 0; i < count; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        const float env =
+            std::exp(-t / 0.35f) * std::min(1.f, t / 0.01f) * std::min(1.f, (tail - t) / 0.05f);
+        const float v = std::sin(kTwoPi * f * t) + 0.15f * std::sin(kTwoPi * 3 * f * t);
+        s[(start + i) % n] += 0.55f * env * v;
+      }
+    }
+  }
+  return ToClip("bg", rate, s, 0.2f);
+}
+
 void MusicManager::Awake() {
-  if (!itemClick) itemClick = Tone("itemClick", 660, 0.12f);
-  if (!uiClick) uiClick = Tone("uiClick", 880, 0.08f);
+  if (!uiClick) uiClick = MakeUiClick();
+  if (!itemClick) itemClick = MakeItemClick();
+  if (!packetFly) packetFly = MakePacketFly();
+  // The loop takes a moment to make; it is made when the music source is created.
 }
 
 void MusicManager::Init() {
   if (inited) return;
   inited = true;
+  if (!bg) bg = MakeBackgroundLoop();
   bgSource = &GetObject().CreateChild("bgSource")->AddComponent<engine::AudioSource>();
   bgSource->clip = bg;
   bgSource->loop = true;
   effectSource = &GetObject().CreateChild("effectSource")->AddComponent<engine::AudioSource>();
+  if (CSoundManager* sound = CSoundManager::Instance) {
+    bgSource->outputAudioMixerGroup = sound->backgroundMusic;
+    effectSource->outputAudioMixerGroup = sound->backgroundSoundEffects;
+  }
+}
+
+void MusicManager::InitMusciLocal() {
+  if (UserData* legacy = UserData::inst)
+    ApplySwitches(legacy->musicState.get(), legacy->soundState.get());
+}
+
+void MusicManager::InitMusic() {
+  if (UserDataStorage* record = UserDataStorage::inst)
+    ApplySwitches(record->musicState, record->soundState);
+}
+
+void MusicManager::ApplySwitches(int32_t musicState, int32_t soundState) {
+  Init();
+  shouldPlayBg = musicState == 1;
+  shouldPlayEffect = soundState == 1;
+  SetBGState();
+  effectSource->SetVolume(shouldPlayEffect ? 1.f : 0.f);
+}
+
+bool MusicManager::SplashIsOver() const {
+  return gameRoot::inst && gameRoot::inst->splashIsClose;
+}
+
+void MusicManager::StartMusic() {
+  if (!bgIsplaying) bgSource->Play();
+  bgIsplaying = true;
+}
+
+engine::Routine MusicManager::WaitForSplashThenPlay() {
+  co_await engine::WaitUntil(
+      [this] { return SplashIsOver() || CFunc::PPGetString(kNotShowSplashAdKey) == "1"; });
+  waiting_ = false;
+  StartMusic();
+}
+
+void MusicManager::SetBGState() {
+  Init();
+  bgSource->SetVolume(shouldPlayBg ? 1.f : 0.f);
+  if (shouldPlayBg) {
+    if (!SplashIsOver()) {
+      // One wait at a time; it starts the music when the splash phase is over.
+      if (!waiting_) {
+        waiting_ = true;
+        waitForSplash_ = StartRoutine(WaitForSplashThenPlay());
+      }
+    } else {
+      StartMusic();
+    }
+    return;
+  }
+  // Switched off while waiting: the music must not start when the splash ends.
+  if (waiting_) {
+    StopRoutine(waitForSplash_);
+    waiting_ = false;
+  }
+  bgSource->Pause();
+  bgIsplaying = false;
+}
+
+void MusicManager::SetBGMSwitch() {
+  shouldPlayBg = !shouldPlayBg;
+  SetBGState();
+  const int32_t musicState = shouldPlayBg ? 1 : 0;
+  if (UserData* legacy = UserData::inst) legacy->musicState = musicState;
+  if (UserDataStorage* record = UserDataStorage::inst) {
+    record->musicState = musicState;
+    record->SaveUserContentsToNetwork();
+  }
+  if (CAnalytics::inst) CAnalytics::inst->OnMusicStateChange(musicState);
+}
+
+void MusicManager::SetEffectSwitch() {
+  Init();
+  shouldPlayEffect = !shouldPlayEffect;
+  effectSource->SetVolume(shouldPlayEffect ? 1.f : 0.f);
+  const int32_t soundState = shouldPlayEffect ? 1 : 0;
+  if (UserData* legacy = UserData::inst) legacy->soundState = soundState;
+  if (UserDataStorage* record = UserDataStorage::inst) {
+    record->soundState = soundState;
+    record->SaveUserContentsToNetwork();
+  }
+  if (CAnalytics::inst) CAnalytics::inst->OnSoundStateChange(soundState);
 }
 
 void MusicManager::PlayEffect(const engine::AudioClipPtr& clip) {
@@ -42,10 +251,14 @@ void MusicManager::PlayEffect(const engine::AudioClipPtr& clip) {
   effectSource->PlayOneShot(clip);
 }
 
+void MusicManager::OnPlayUIClick() {
+  PlayEffect(uiClick);
+}
+
 void MusicManager::OnPlayItemClick() {
   PlayEffect(itemClick);
 }
 
-void MusicManager::OnPlayUIClick() {
-  PlayEffect(uiClick);
+void MusicManager::OnPlayPakectFly() {
+  PlayEffect(packetFly);
 }
