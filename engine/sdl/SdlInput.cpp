@@ -77,6 +77,20 @@ bool SdlInput::HandleEvent(const SDL_Event& event, Input& input) {
       }
       return true;
     }
+    case SDL_TEXTINPUT:
+      input.TextEntered(event.text.text);
+      return true;
+    case SDL_KEYDOWN:
+      // The editing keys of text entry; other keys are left to the window.
+      if (event.key.keysym.sym == SDLK_BACKSPACE) {
+        input.KeyBackspace();
+        return true;
+      }
+      if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+        if (!event.key.repeat) input.KeyEnter();
+        return true;
+      }
+      return false;
     default:
       return false;
   }

@@ -1,5 +1,6 @@
 // Maps SDL mouse and touch events onto the engine's touch model: a left-button drag is finger 0,
 // real touches get the lowest free finger number; positions in drawable pixels with y up.
+// Typed text and the Backspace and Enter keys become the input's text events.
 #pragma once
 
 #include <SDL2/SDL_events.h>
@@ -16,7 +17,7 @@ class SdlInput {
   // Window size in screen coordinates (mouse events) and in drawable pixels (the engine's pixels).
   void SetViewport(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
 
-  // Feeds one event to input; false when the event is not a pointer event.
+  // Feeds one event to input; false when the event is neither a pointer event nor text entry.
   bool HandleEvent(const SDL_Event& event, Input& input);
   // Cancels every finger that is down (focus lost, window hidden).
   void CancelAll(Input& input);

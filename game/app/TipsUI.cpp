@@ -4,15 +4,60 @@
 
 #include "engine/App.h"
 #include "engine/Object.h"
+#include "engine/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/ads/CVemora.h"
+#include "game/app/MusicManager.h"
 #include "game/app/UIMain.h"
+#include "game/app/gameRoot.h"
 
 TipsUI* TipsUI::inst = nullptr;
+
+namespace {
+
+// The ad controller's calls; each reaches CVemora once it has that member.
+template <class V = CVemora>
+void ShowIntersPage(const std::string& scene) {
+  if constexpr (requires(V * v) { v->OnShowIntersPage(scene); }) {
+    if (V::instance) V::instance->OnShowIntersPage(scene);
+  } else {
+    spdlog::debug("interstitial page {} skipped: the ad controller has no OnShowIntersPage", scene);
+  }
+}
+
+template <class V = CVemora>
+void ShowNative() {
+  if constexpr (requires(V * v) { v->ShowNativeAd(); })
+    if (V::instance) V::instance->ShowNativeAd();
+}
+
+// Hides a native ad that is showing and preloads the next one.
+template <class V = CVemora>
+void HideShownNative() {
+  if constexpr (requires(V * v) {
+                  bool(v->nativeIsShowed);
+                  v->HideNative();
+                  v->LoadNativeAd();
+                }) {
+    if (!V::instance || !V::instance->nativeIsShowed) return;
+    V::instance->HideNative();
+    V::instance->LoadNativeAd();
+  }
+}
+
+}  // namespace
 
 void TipsUI::Awake() {
   if (!inst) {
     inst = this;
     GetApp().ClearOnTeardown(inst);
   }
+  comfirmBtn = Find<engine::ui::Button>("comfirmBtn");
+  closeBtn = Find<engine::ui::Button>("closeBtn");
+  contentTextLabel = Find<engine::ui::Text>("contentText");
+  locationMark = FindObject("locationMark");
+  panel = FindObject("panel");
 }
 
 void TipsUI::ShowTips(const std::string& txt, bool shouldShowAd,
@@ -25,10 +70,26 @@ void TipsUI::ShowTips(const std::string& txt, bool shouldShowAd,
   tips->Show(txt, shouldShowAd, std::move(confirmCallBack));
 }
 
-void TipsUI::Show(const std::string& txt, bool, std::function<void()> confirmCallBack) {
+void TipsUI::Show(const std::string& txt, bool shouldShowAd,
+                  std::function<void()> confirmCallBack) {
+  if (!inited) {
+    inited = true;
+    for (engine::ui::Button* b : {comfirmBtn, closeBtn})
+      if (b) b->onClick.AddListener([this] { OnClickComfirm(); });
+  }
+  const bool wasVisible = visible && GetObject().ActiveSelf();
   visible = true;
   GetObject().SetActive(true);
   contentText = txt;
+  if (contentTextLabel) contentTextLabel->text = txt;
+  if (panel && !wasVisible) {
+    // A short pop-in of the card.
+    GetApp().Tweens().KillTarget(panel);
+    panel->localScale = {0.86f, 0.86f, 1};
+    engine::tw::Scale(*panel, {1, 1, 1}, 0.18f);
+  }
+  if (shouldShowAd) ShowIntersPage("withdraw_succeed");
+  ShowNative();
   // A popup shown without a callback keeps the one stored before.
   if (confirmCallBack) confirmCallback = std::move(confirmCallBack);
   if (UIMain::inst) UIMain::inst->AddCurrentPanel("tipsUI");
@@ -37,9 +98,12 @@ void TipsUI::Show(const std::string& txt, bool, std::function<void()> confirmCal
 void TipsUI::OnClickComfirm() {
   visible = false;
   GetObject().SetActive(false);
+  HideShownNative();
+  // Taken out before the call: a callback that shows a new tip keeps that tip's callback.
   if (auto cb = std::move(confirmCallback)) {
     confirmCallback = nullptr;
     cb();
   }
+  if (gameRoot::inst && gameRoot::inst->musicManager) gameRoot::inst->musicManager->OnPlayUIClick();
   if (UIMain::inst) UIMain::inst->RemovePanel("tipsUI");
 }

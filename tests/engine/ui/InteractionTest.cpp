@@ -1,6 +1,10 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "UiWorld.h"
+#include "engine/sdl/SdlInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -305,6 +309,36 @@ TEST(QuitGuard, TheAppAsksTheGuardBeforeQuitting) {
   w.app.Quit();
   EXPECT_TRUE(w.app.QuitRequested());
   EXPECT_EQ(asked, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputField, DesktopKeyboardEventsBecomeTextEvents) {
+  engine::sdl::SdlInput mapper;
+  engine::Input input;
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "你好");
+  SDL_Event back{};
+  back.type = SDL_KEYDOWN;
+  back.key.keysym.sym = SDLK_BACKSPACE;
+  SDL_Event enter = back;
+  enter.key.keysym.sym = SDLK_RETURN;
+  SDL_Event escape = back;
+  escape.key.keysym.sym = SDLK_ESCAPE;
+  EXPECT_TRUE(mapper.HandleEvent(text, input));
+  EXPECT_TRUE(mapper.HandleEvent(back, input));
+  EXPECT_TRUE(mapper.HandleEvent(enter, input));
+  EXPECT_FALSE(mapper.HandleEvent(escape, input)) << "Escape stays the window's quit request";
+  input.BeginFrame();
+  ASSERT_EQ(input.TextEvents().size(), 3u);
+  EXPECT_EQ(input.TextEvents()[0].text, "你好");
+  EXPECT_EQ(input.TextEvents()[1].kind, engine::TextEvent::Kind::Backspace);
+  EXPECT_EQ(input.TextEvents()[2].kind, engine::TextEvent::Kind::Enter);
+  input.BeginFrame();
+  EXPECT_TRUE(input.TextEvents().empty());
 }
 
 }  // namespace
