@@ -35,6 +35,21 @@ TEST_F(SignInFixture, FullSignInLoadFillsTheRecordAndASecondDeviceReadsTheSameDo
   EXPECT_TRUE(record_->isNewUser);
   EXPECT_EQ(UserData::inst->cid, 1);
   EXPECT_EQ(record_->userLastLoginDay, "2026-06-15");
+  {
+    // Document 1 went up with the initial values and cid 1, document 2 with today's date.
+    auto fresh = ServerContents();
+    ASSERT_TRUE(fresh.has_value());
+    // (sent before document 2 set the day: its own copy of the day, never read back, is the
+    // initial one)
+    const nlohmann::json save = Parse(fresh->content1)["userSave"];
+    EXPECT_EQ(save["cid"], 1);
+    EXPECT_EQ(save["curLevel"], 1);
+    EXPECT_EQ(save["musicState"], 1);
+    EXPECT_EQ(save["activationNeedTimes"], -1);
+    EXPECT_EQ(save["userLastLoginDay"], "2021-08-25");
+    EXPECT_EQ(Parse(fresh->content2)["data"]["userLastLoginDay"], "2026-06-15");
+    EXPECT_EQ(fresh->content3, "");
+  }
 
   // Play on: a level won (documents 3 and 1), the music switched off, a day value saved.
   levels_->curLevel = 1;
@@ -197,6 +212,20 @@ TEST_F(SignInFixture, QuickSavesOfOneDocumentLeaveTheNewestOnTheServer) {
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored->content1, record_->UserContentsText());
   EXPECT_EQ(Parse(stored->content1)["userSave"]["totalPiggyGetNum"], 3);
+}
+
+TEST_F(SignInFixture, AVideoPacketTheServerRefusesIsSentThreeTimesThenTheHintShows) {
+  StartGame();
+  ASSERT_TRUE(SignIn("video-player"));
+  // A verification id whose signature does not check: the services answer awardFlag false.
+  net_->AddRedPacketToUserV2(300,
+                             "rv1:unit:10:1750000000:0123456789abcdef:" + std::string(64, '0'));
+  ASSERT_TRUE(StepUntil([&] { return net_->retryTimes == 3; }, 20));
+  EXPECT_EQ(UITextHint::inst->topTxt, "");
+  ASSERT_TRUE(StepUntil([&] { return UITextHint::inst->topTxt == "网络异常,请稍后重试!"; }, 20));
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(record_->totalPacketGetSucceedNum, 0);
+  EXPECT_GE(app_->Time(), 8.f);  // two waits of 4 s between the three sends
 }
 
 }  // namespace
