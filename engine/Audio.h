@@ -151,6 +151,8 @@ class AudioSource : public Component {
   // Playing and not paused.
   bool IsPlaying() const;
   bool IsPaused() const;
+  // The output's voice of this source (0 when it plays nothing).
+  int VoiceId() const { return voice_; }
   void SetVolume(float v);
   void OnDestroy() override { Stop(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "engine/App.h"
@@ -29,6 +30,27 @@ engine::AudioClipPtr ToClip(const char* name, int rate, const std::vector<float>
   for (float v : s) clip->samples.push_back(static_cast<int16_t>(std::lround(v * scale)));
   return clip;
 }
+
+// A sine oscillator stepped by rotation: one complex multiply per sample instead of a sine.
+class Oscillator {
+ public:
+  Oscillator(float hz, int rate) {
+    const double w = 2 * std::numbers::pi * hz / rate;
+    c_ = std::cos(w);
+    s_ = std::sin(w);
+  }
+  // The current value, then one sample on.
+  float Next() {
+    const float v = static_cast<float>(y_);
+    const double x = x_ * c_ - y_ * s_;
+    y_ = x_ * s_ + y_ * c_;
+    x_ = x;
+    return v;
+  }
+
+ private:
+  double c_, s_, x_ = 1, y_ = 0;
+};
 
 // A tone gliding from f0 to f1, with a soft attack, an exponential decay of time constant tau
 // and a few overtones (multiple, level); added into out from sample `at`.
@@ -107,34 +129,41 @@ engine::AudioClipPtr MusicManager::MakeBackgroundLoop() {
     const float start = static_cast<float>(c) * bar - fade;
     const float length = bar + 2 * fade;
     const size_t count = at(length);
+    std::vector<std::pair<Oscillator, float>> voices;
+    voices.emplace_back(Oscillator(chords[c].bass, rate), 0.5f);
+    for (float f : chords[c].tones) {
+      voices.emplace_back(Oscillator(f, rate), 0.3f);
+      voices.emplace_back(Oscillator(f * 1.004f, rate), 0.3f);  // a slow beat, like a chorus
+      voices.emplace_back(Oscillator(2 * f, rate), 0.06f);
+    }
+    Oscillator window(0.5f / length, rate);  // half a sine over the whole chord
+    const size_t first = (at(start) + n) % n;
     for (size_t i = 0; i < count; ++i) {
-      const float t = static_cast<float>(i) / static_cast<float>(rate);
-      const float w = std::sin(std::numbers::pi_v<float> * t / length);
-      const float env = w * w;
-      float v = 0.5f * std::sin(kTwoPi * chords[c].bass * t);
-      for (float f : chords[c].tones)
-        v += 0.3f * (std::sin(kTwoPi * f * t) + std::sin(kTwoPi * f * 1.004f * t)) +
-             0.06f * std::sin(kTwoPi * 2 * f * t);
-      const auto index = (static_cast<size_t>(static_cast<long>(at(start) + n)) + i) % n;
-      s[index] += env * v;
+      const float w = window.Next();
+      float v = 0;
+      for (auto& [osc, level] : voices) v += level * osc.Next();
+      s[(first + i) % n] += w * w * v;
     }
   }
   // Arpeggio: eighth notes on the chord tones an octave up.
   const int pattern[] = {0, 1, 2, 1, 3, 2, 1, 2};
   const float eighth = bar / 8;
   const float tail = 1.2f;
+  const size_t tailCount = at(tail);
+  const float decay = std::exp(-1.f / (0.35f * static_cast<float>(rate)));
   for (int c = 0; c < 4; ++c) {
     for (int k = 0; k < 8; ++k) {
       const int p = pattern[k];
       const float f = p == 3 ? chords[c].tones[0] * 4 : chords[c].tones[p] * 2;
       const size_t start = at(static_cast<float>(c) * bar + static_cast<float>(k) * eighth);
-      const size_t count = at(tail);
-      for (size_t i = 0; i < count; ++i) {
+      Oscillator fundamental(f, rate), third(3 * f, rate);
+      float env = 1;
+      for (size_t i = 0; i < tailCount; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(rate);
-        const float env =
-            std::exp(-t / 0.35f) * std::min(1.f, t / 0.01f) * std::min(1.f, (tail - t) / 0.05f);
-        const float v = std::sin(kTwoPi * f * t) + 0.15f * std::sin(kTwoPi * 3 * f * t);
-        s[(start + i) % n] += 0.55f * env * v;
+        const float shape = std::min(1.f, t / 0.01f) * std::min(1.f, (tail - t) / 0.05f);
+        const float v = fundamental.Next() + 0.15f * third.Next();
+        s[(start + i) % n] += 0.55f * env * shape * v;
+        env *= decay;
       }
     }
   }
@@ -145,15 +174,12 @@ void MusicManager::Awake() {
   if (!uiClick) uiClick = MakeUiClick();
   if (!itemClick) itemClick = MakeItemClick();
   if (!packetFly) packetFly = MakePacketFly();
-  // The loop takes a moment to make; it is made when the music source is created.
 }
 
 void MusicManager::Init() {
   if (inited) return;
   inited = true;
-  if (!bg) bg = MakeBackgroundLoop();
   bgSource = &GetObject().CreateChild("bgSource")->AddComponent<engine::AudioSource>();
-  bgSource->clip = bg;
   bgSource->loop = true;
   effectSource = &GetObject().CreateChild("effectSource")->AddComponent<engine::AudioSource>();
   if (CSoundManager* sound = CSoundManager::Instance) {
@@ -198,6 +224,9 @@ engine::Routine MusicManager::WaitForSplashThenPlay() {
 
 void MusicManager::SetBGState() {
   Init();
+  // The loop takes a moment to make, so only a game that plays music makes it.
+  if (!bg) bg = MakeBackgroundLoop();
+  bgSource->clip = bg;
   bgSource->SetVolume(shouldPlayBg ? 1.f : 0.f);
   if (shouldPlayBg) {
     if (!SplashIsOver()) {
