@@ -8,6 +8,8 @@
 #include "engine/App.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/LoadingUI.h"
+#include "game/app/UINetErr.h"
 #include "game/app/gameRoot.h"
 #include "game/config/WWWRoot.h"
 #include "game/config/globalData.h"
@@ -96,7 +98,8 @@ engine::Routine XMLRoot::LoadBaseRes() {
   }
   baseResLoaded = true;
   // The start-up sequence builds the interface from the cached "ui/uimain.ui" from here on
-  // (its InitUIRes) and clears the loading screen's text.
+  // (its InitUIRes).
+  if (LoadingUI::inst) LoadingUI::inst->SetText("");
 }
 
 void XMLRoot::callbackLoadBase(const std::shared_ptr<const WWWRequest>& www,
@@ -223,7 +226,11 @@ std::unique_ptr<configJson> XMLRoot::initCdnConfig(const std::string& result, in
 }
 
 void XMLRoot::ShowNetworkError() {
-  // The dialog belongs to the interface; see UINetErr.
+  if (UINetErr::inst) {
+    UINetErr::inst->ShowNetworkError(1, 0);
+  } else {
+    spdlog::error("network error dialog missing");
+  }
 }
 
 void XMLRoot::CdnConfigLoadOver() {

@@ -61,6 +61,25 @@ TEST_F(ConfigLoadIntegration, TheShippedDocumentIsTakenThenTheCachedCopyWhenTheC
   EXPECT_EQ(loader->serverTime, now);
 }
 
+TEST_F(ConfigLoadIntegration, AFirstStartWithTheCdnDownShowsTheDialogAndItsRetryLoads) {
+  services_->Stop();
+  RunLoad();
+  ASSERT_TRUE(Refused());
+  EXPECT_EQ(netErr->errorType, 1);
+  EXPECT_FALSE(HandedOver());
+
+  // The CDN is back (on a new port, as a restarted server picks one).
+  services_ = std::make_unique<services::ServicesServer>(
+      services::ServicesOptions{.dataDir = servicesDir.Path()});
+  ASSERT_TRUE(services_->Start());
+  PointCdnAt(services_->BaseUrl());
+  netErr->onbtnRetry(&netErr->GetObject());
+  ASSERT_TRUE(StepUntil([&] { return HandedOver(); }));
+  EXPECT_EQ(loader->errornum, 1);
+  EXPECT_EQ(clock->TimeType(), 1);
+  EXPECT_TRUE(engine::files::Exists(CachePath()));
+}
+
 TEST_F(ConfigLoadIntegration, AnUnknownLanguageFolderIsAServedMiss) {
   // A stored key of another platform names a folder the CDN does not have.
   CFunc::PPSetString("lan_sys", "zh_ios");

@@ -1,6 +1,7 @@
 // A fresh run of the game's start-up pieces on a temporary data folder: the download queue, the
 // server clock, the event catalogue, the configuration loader, the application root and the
-// legacy store, with the device clock pinned and the error log captured.
+// legacy store and the network-error dialog, with the device clock pinned and the error log
+// captured.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "engine/App.h"
 #include "engine/Files.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/UINetErr.h"
 #include "game/app/gameRoot.h"
 #include "game/config/WWWRoot.h"
 #include "game/config/XMLRoot.h"
@@ -60,6 +62,9 @@ class ConfigFixture : public ::testing::Test {
     loader = &root->AddComponent<XMLRoot>();
     game = &root->AddComponent<gameRoot>();
     db = &root->AddComponent<DB>();
+    engine::Object* dialog = app->CreateObject("uiNetErr");
+    netErr = &dialog->AddComponent<UINetErr>();
+    dialog->SetActive(false);
   }
 
   void PointCdnAt(const std::string& base) { app->OverrideSetting("_resUrl", base); }
@@ -109,6 +114,7 @@ class ConfigFixture : public ::testing::Test {
   XMLRoot* loader = nullptr;
   gameRoot* game = nullptr;
   DB* db = nullptr;
+  UINetErr* netErr = nullptr;  // the network-error dialog, hidden
 };
 
 }  // namespace config_test

@@ -167,12 +167,17 @@ TEST_F(ConfigLoaderTest, AFirstStartWithoutNetworkEndsInTheErrorDialogAndARetryF
   EXPECT_EQ(analytics->appLoadErrors[0]["stype"], "load_game_json");
   EXPECT_TRUE(log.Contains("Http获取远程参数请求失败2"));
   EXPECT_FALSE(engine::files::Exists(CachePath()));
+  // The dialog offers "重试".
+  EXPECT_EQ(netErr->errorType, 1);
+  EXPECT_TRUE(netErr->GetObject().ActiveSelf());
 
   // The network is back; the dialog's retry starts the load again.
   PointCdnAt(cdn.Url());
   cdn.Serve(ShippedDocument());
-  RunLoad();
-  EXPECT_TRUE(HandedOver());
+  netErr->onbtnRetry(&netErr->GetObject());
+  EXPECT_FALSE(netErr->GetObject().ActiveSelf());
+  EXPECT_EQ(loader->errornum, 1);
+  ASSERT_TRUE(StepUntil([&] { return HandedOver(); }));
   EXPECT_FALSE(loader->loaderror);
   EXPECT_EQ(cdn.Hits(), 1);
   EXPECT_TRUE(engine::files::Exists(CachePath()));
@@ -264,6 +269,17 @@ TEST_F(ConfigLoaderTest, ARecordWhoseStateIsNotSucIsUsedButNotCached) {
   ASSERT_TRUE(HandedOver());
   EXPECT_EQ(loader->config->state, "review");
   EXPECT_FALSE(engine::files::Exists(CachePath()));
+}
+
+TEST_F(ConfigLoaderTest, ACachedCopyThatCannotBeWrittenIsLoggedAndTheLoadStillCounts) {
+  // The store's folder is a plain file: nothing can be written below it.
+  std::filesystem::remove_all(dir.File("gamedb"));
+  ASSERT_TRUE(engine::files::WriteAtomic(dir.File("gamedb"), "not a folder"));
+  cdn.Serve(Doc({}));
+  RunLoad();
+  EXPECT_TRUE(HandedOver());
+  EXPECT_FALSE(loader->loaderror);
+  EXPECT_TRUE(log.Contains("缓存远程参数失败"));
 }
 
 TEST_F(ConfigLoaderTest, ACachedCopyOfRandomBytesEndsInTheDialogAndIsKept) {
