@@ -19,10 +19,28 @@ std::vector<TextRun> Text::Runs() const {
 }
 
 TextBlock Text::Layout(float width) const {
-  return TextLayout::Build(Runs(), wrap ? width : 0, fontSize, lineSpacing, Measurer());
+  TextMeasurer& m = Measurer();
+  const float w = wrap ? width : 0;
+  Cache& c = cache_;
+  if (c.width == w && c.measurer == &m && c.text == text && c.fontSize == fontSize &&
+      c.lineSpacing == lineSpacing && c.color == color && c.bold == bold && c.rich == richText &&
+      c.wrap == wrap)
+    return c.block;
+  c.block = TextLayout::Build(Runs(), w, fontSize, lineSpacing, m);
+  c.text = text;
+  c.width = w;
+  c.fontSize = fontSize;
+  c.lineSpacing = lineSpacing;
+  c.color = color;
+  c.bold = bold;
+  c.rich = richText;
+  c.wrap = wrap;
+  c.measurer = &m;
+  return c.block;
 }
 
 float Text::PreferredWidth() const {
+  if (!wrap) return Layout(0).width;
   return TextLayout::Build(Runs(), 0, fontSize, lineSpacing, Measurer()).width;
 }
 

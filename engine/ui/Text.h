@@ -48,6 +48,19 @@ class Text : public Graphic {
   // width from the left, and the block's top from the rectangle's top (downwards).
   float LineOffset(float rectWidth, float lineWidth) const;
   float BlockOffset(float rectHeight, float blockHeight) const;
+
+ private:
+  // The last layout, reused while nothing it depends on has changed (texts are laid out on
+  // every frame they are drawn).
+  struct Cache {
+    std::string text;
+    float width = -1, fontSize = 0, lineSpacing = 0;
+    Color color;
+    bool bold = false, rich = false, wrap = false;
+    const void* measurer = nullptr;
+    TextBlock block;
+  };
+  mutable Cache cache_;
 };
 
 }  // namespace engine::ui
