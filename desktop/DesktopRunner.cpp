@@ -9,6 +9,7 @@
 
 #include "desktop/MazePlayScene.h"
 #include "engine/App.h"
+#include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlWindow.h"
 
@@ -106,6 +107,8 @@ int DesktopRunner::RunWindowed() {
     return 1;
   }
   MakeApp(window->PixelWidth(), window->PixelHeight());
+  // Sound on the real device when there is one; otherwise the game plays on, silent.
+  if (auto audio = engine::sdl::SdlAudio::Open(nullptr)) app_->SetAudioOutput(std::move(audio));
   window->onResized = [this](int w, int h) {
     app_->SetScreenSize(w, h);
     scene_->OnScreenResized();

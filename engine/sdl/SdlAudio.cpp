@@ -39,8 +39,8 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     return nullptr;
   };
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    return fail("no sound system");
+  // Counted by SDL, so every output that opened it closes it again.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no sound system");
   // SDL converts to whatever the device wants, so the format here is the one we mix in.
   if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     auto out = fail("no sound device");
