@@ -15,12 +15,12 @@
 namespace engine::ui {
 
 Canvas::~Canvas() {
-  if (UiContext* ui = CurrentUi(); ui && ui->canvas == this) ui->canvas = nullptr;
+  if (owner_ && owner_->canvas == this) owner_->canvas = nullptr;
 }
 
 void Canvas::Awake() {
-  UiContext& ui = Ui();
-  if (!ui.canvas) ui.canvas = this;
+  owner_ = &Ui();
+  if (!owner_->canvas) owner_->canvas = this;
 }
 
 UiContext& Canvas::Ui() const {

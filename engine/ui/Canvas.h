@@ -54,6 +54,7 @@ class Canvas : public Component {
   void HandleText();
   UiContext& Ui() const;
 
+  UiContext* owner_ = nullptr;
   bool tracking_ = false;
   int finger_ = -1;
   Vec2 pressPosition_;

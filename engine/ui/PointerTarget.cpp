@@ -1,11 +1,16 @@
 #include "engine/ui/PointerTarget.h"
 
+#include "engine/App.h"
 #include "engine/ui/UiContext.h"
 
 namespace engine::ui {
 
+void PointerTarget::Awake() {
+  owner_ = &GetApp().Ui();
+}
+
 PointerTarget::~PointerTarget() {
-  if (UiContext* ui = CurrentUi()) ui->Forget(this);
+  if (UiContext* ui = owner_ ? owner_ : CurrentUi()) ui->Forget(this);
 }
 
 }  // namespace engine::ui

@@ -13,9 +13,13 @@ struct PointerEvent {
   Vec2 pressPosition;  // where the touch went down
 };
 
+struct UiContext;
+
 class PointerTarget : public Component {
  public:
   ~PointerTarget() override;
+  // Subclasses that override Awake call this one first.
+  void Awake() override;
 
   bool interactable = true;
   // Whether touches reach the element now (interactable, enabled and active).
@@ -32,6 +36,9 @@ class PointerTarget : public Component {
   virtual void OnBeginDrag(const PointerEvent&) {}
   virtual void OnDrag(const PointerEvent&) {}
   virtual void OnEndDrag(const PointerEvent&) {}
+
+ private:
+  UiContext* owner_ = nullptr;  // the interface state of the App this element lives in
 };
 
 }  // namespace engine::ui
