@@ -39,13 +39,13 @@ TEST_F(SignInFixture, FullSignInLoadFillsTheRecordAndASecondDeviceReadsTheSameDo
     // Document 1 went up with the initial values and cid 1, document 2 with today's date.
     auto fresh = ServerContents();
     ASSERT_TRUE(fresh.has_value());
-    // (sent before document 2 set the day: its own copy of the day, never read back, is the
-    // initial one)
     const nlohmann::json save = Parse(fresh->content1)["userSave"];
     EXPECT_EQ(save["cid"], 1);
     EXPECT_EQ(save["curLevel"], 1);
     EXPECT_EQ(save["musicState"], 1);
     EXPECT_EQ(save["activationNeedTimes"], -1);
+    // Sent before document 2 set the day: its own copy of the day, never read back, is the
+    // initial one.
     EXPECT_EQ(save["userLastLoginDay"], "2021-08-25");
     EXPECT_EQ(Parse(fresh->content2)["data"]["userLastLoginDay"], "2026-06-15");
     EXPECT_EQ(fresh->content3, "");

@@ -469,6 +469,26 @@ TEST_F(NetworkManagerTest, AFailedSaveGoesAgainWithTheNextSuccessfulReply) {
   EXPECT_EQ(sent[3].params.at("content3"), "L3");
 }
 
+TEST_F(NetworkManagerTest, ASaveThatFailedBeforeTheContentsAreReadIsNotSentOverThem) {
+  // Saved while the server refused (no account yet): reading the stored contents replaces the
+  // record, so that old document must not go over the server's one afterwards.
+  Answer("/user/content/update", 4001, nullptr, "no token");
+  net->SetUserContentInfo(1, R"({"userSave":{"curLevel":1}})");
+  ASSERT_TRUE(Settle());
+  Answer("/user/content/update", 6000, nullptr);
+  Answer("/user/content/info", 6000,
+         Json{{"content1", R"({"userSave":{"curLevel":40,"cid":100002}})"},
+              {"content2", ""},
+              {"content3", ""}});
+  net->GetUserContentInfo();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(record->curLevel, 40);
+  std::vector<std::string> sent1;
+  for (const auto& s : Requests("/user/content/update"))
+    if (s.params.count("content1")) sent1.push_back(s.params.at("content1"));
+  EXPECT_EQ(sent1, (std::vector<std::string>{R"({"userSave":{"curLevel":1}})"}));
+}
+
 TEST_F(NetworkManagerTest, TheLoginReplyStartsTheSignInLoad) {
   Answer("/login", 6000, Json{{"refreshUid", "100001"}, {"token", ""}});
   net->WxLogin("wx1.code");
