@@ -1,5 +1,6 @@
 // Stand-in for the game's Android activity as the engine exposes it: the player class with its
-// static `currentActivity`, and the activity object with its application context.
+// static `currentActivity`, and the activity object with its application context, WeChat
+// sign-in (WechatLogin) and the WeChat install check (checkWXInstall).
 #pragma once
 
 #include "bridge/java/JavaEnv.h"

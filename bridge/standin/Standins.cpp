@@ -2,12 +2,14 @@
 #include "bridge/java/JavaEnv.h"
 #include "bridge/standin/ActivityStandin.h"
 #include "bridge/standin/CommonUtilsStandin.h"
+#include "bridge/standin/WechatStandin.h"
 
 namespace bridge::java {
 
 void RegisterStandins(JavaEnv& env) {
   env.RegisterClass(standin::kPlayerClass, std::make_shared<standin::PlayerClassStandin>());
   env.RegisterClass(standin::kCommonUtilsClass, std::make_shared<standin::CommonUtilsStandin>());
+  env.RegisterClass(standin::kWechatClass, std::make_shared<standin::WechatStandin>());
 }
 
 }  // namespace bridge::java
