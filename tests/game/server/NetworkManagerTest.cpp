@@ -489,6 +489,54 @@ TEST_F(NetworkManagerTest, ASaveThatFailedBeforeTheContentsAreReadIsNotSentOverT
   EXPECT_EQ(sent1, (std::vector<std::string>{R"({"userSave":{"curLevel":1}})"}));
 }
 
+TEST_F(NetworkManagerTest, ReportsAndPagesGoOutWithTheirFields) {
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* path;
+    std::map<std::string, std::string> fields;
+  };
+  const Case cases[] = {
+      {"ecpm", [&] { net->OnUploadUserEcpm(12.5); }, "/user/saveEcpm", {{"ecpm", "12.5"}}},
+      {"first ecpm",
+       [&] { net->OnUploadUserFirstRewardEcpm(3); },
+       "/user/saveEcpm",
+       {{"userFirstecpm", "3"}}},
+      {"level", [&] { net->OnUploadUserLevel(17); }, "/user/saveEcpm", {{"levels", "17"}}},
+      {"attribution code",
+       [&] { net->UploadUserAttrCode("organic&x"); },
+       "/user/saveAttrCode",
+       {{"attrCode", "organic&x"}}},
+      {"device id",
+       [&] { net->UploadUserAdid("ad-1", "adjust"); },
+       "/user/saveAttrCode",
+       {{"adid", "ad-1"}, {"attributionType", "adjust"}}},
+      {"ad info",
+       [&] { net->UploadUserAdInfo("inst-9", "25.5", 2); },
+       "/event/record/save",
+       {{"eventType", "incentiveAdvertising"},
+        {"adSlotId", "inst-9"},
+        {"ecpm", "25.5"},
+        {"incentiveAdvertisingData", "2"}}},
+      {"history page",
+       [&] { net->GetWithdrawalsRecord(2, 5); },
+       "/account/withdraw/list",
+       {{"page", "2"}, {"size", "5"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = Requests(c.path).size();
+    c.call();
+    ASSERT_TRUE(Settle());
+    const auto sent = Requests(c.path);
+    ASSERT_EQ(sent.size(), before + 1);
+    std::map<std::string, std::string> fields = sent.back().params;
+    fields.erase("pn");
+    fields.erase("v");
+    EXPECT_EQ(fields, c.fields);
+  }
+}
+
 TEST_F(NetworkManagerTest, TheLoginReplyStartsTheSignInLoad) {
   Answer("/login", 6000, Json{{"refreshUid", "100001"}, {"token", ""}});
   net->WxLogin("wx1.code");
