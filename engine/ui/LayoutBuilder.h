@@ -2,6 +2,20 @@
 //   {"name", "active", "anchorMin", "anchorMax", "anchor", "stretch", "pivot", "pos", "size",
 //    "scale", "components": [{"type": "Image" | "Text" | "Button" | ...}], "children": [...]}
 // and the file is {"root": element, "panels": [element, ...]}, one entry per panel.
+// Rect keys: "stretch": true fills the parent; "anchor" sets both anchors; "pos" is the anchored
+// position and "size" the size delta (the size itself for equal anchors). Components and keys:
+//   Image        sprite, atlas, color "#rrggbb[aa]", imageType simple|sliced|filled, fill,
+//                nativeSize, radius, shadow, shadowBlur, shadowOffset, shadowColor, raycast
+//   Text         text, fontSize, color, align (upperLeft … lowerRight, center), wrap, bold,
+//                rich, lineSpacing, shadow, raycast
+//   Button       interactable, pressScale        Toggle     isOn, graphic (element name)
+//   Slider       value, min, max, wholeNumbers, fill, handle (element names), interactable
+//   InputField   textComponent, placeholder (element names), limit, contentType
+//                standard|integer|decimal|alphanumeric
+//   CanvasGroup  alpha, interactable, blocksRaycasts
+//   ContentSizeFitter  horizontal, vertical: preferred|unconstrained
+//   ScrollRect   content, viewport (element names), inertia      RectMask      Canvas  reference,
+//   match
 #pragma once
 
 #include <nlohmann/json.hpp>
