@@ -14,8 +14,8 @@
 //                standard|integer|decimal|alphanumeric
 //   CanvasGroup  alpha, interactable, blocksRaycasts
 //   ContentSizeFitter  horizontal, vertical: preferred|unconstrained
-//   ScrollRect   content, viewport (element names), inertia      RectMask      Canvas  reference,
-//   match
+//   ScrollRect   content, viewport (element names), inertia
+//   RectMask     (no keys)                       Canvas     reference, match
 #pragma once
 
 #include <nlohmann/json.hpp>
