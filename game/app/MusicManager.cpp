@@ -182,10 +182,16 @@ void MusicManager::Init() {
   bgSource = &GetObject().CreateChild("bgSource")->AddComponent<engine::AudioSource>();
   bgSource->loop = true;
   effectSource = &GetObject().CreateChild("effectSource")->AddComponent<engine::AudioSource>();
-  if (CSoundManager* sound = CSoundManager::Instance) {
-    bgSource->outputAudioMixerGroup = sound->backgroundMusic;
+  Route();
+}
+
+// The volume manager may come up after the sources; they join its groups once it is there.
+void MusicManager::Route() {
+  CSoundManager* sound = CSoundManager::Instance;
+  if (!sound) return;
+  if (!bgSource->outputAudioMixerGroup) bgSource->outputAudioMixerGroup = sound->backgroundMusic;
+  if (!effectSource->outputAudioMixerGroup)
     effectSource->outputAudioMixerGroup = sound->backgroundSoundEffects;
-  }
 }
 
 void MusicManager::InitMusciLocal() {
@@ -227,6 +233,7 @@ void MusicManager::SetBGState() {
   // The loop takes a moment to make, so only a game that plays music makes it.
   if (!bg) bg = MakeBackgroundLoop();
   bgSource->clip = bg;
+  Route();
   bgSource->SetVolume(shouldPlayBg ? 1.f : 0.f);
   if (shouldPlayBg) {
     if (!SplashIsOver()) {
@@ -277,6 +284,7 @@ void MusicManager::SetEffectSwitch() {
 void MusicManager::PlayEffect(const engine::AudioClipPtr& clip) {
   if (!shouldPlayEffect) return;
   Init();
+  Route();
   effectSource->PlayOneShot(clip);
 }
 

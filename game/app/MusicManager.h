@@ -51,6 +51,7 @@ class MusicManager : public engine::Component {
 
  private:
   void Init();
+  void Route();
   void ApplySwitches(int32_t musicState, int32_t soundState);
   void SetBGState();
   bool SplashIsOver() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "game/app/MusicManager.h"
 
@@ -22,6 +24,28 @@ int LargestStep(const engine::AudioClip& c) {
   return step;
 }
 
+// Keeps a clip as a WAV file among the test artifacts, for a person to listen to.
+void KeepForListening(const engine::AudioClip& c) {
+  std::filesystem::create_directories(RP_TEST_OUTPUT_DIR);
+  std::ofstream f(std::string(RP_TEST_OUTPUT_DIR) + "/" + c.name + ".wav", std::ios::binary);
+  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  const auto bytes = static_cast<uint32_t>(c.samples.size() * 2);
+  f.write("RIFF", 4);
+  u32(36 + bytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(static_cast<uint32_t>(c.sampleRate));
+  u32(static_cast<uint32_t>(c.sampleRate) * 2);
+  u16(2);
+  u16(16);
+  f.write("data", 4);
+  u32(bytes);
+  f.write(reinterpret_cast<const char*>(c.samples.data()), bytes);
+}
+
 TEST(GeneratedClips, BlipsAreShortAudibleAndStartAndEndWithoutAClick) {
   const engine::AudioClipPtr blips[] = {MusicManager::MakeUiClick(), MusicManager::MakeItemClick(),
                                         MusicManager::MakePacketFly()};
@@ -33,6 +57,7 @@ TEST(GeneratedClips, BlipsAreShortAudibleAndStartAndEndWithoutAClick) {
     EXPECT_LT(Peak(*clip), 32767 / 2);
     EXPECT_LT(std::abs(clip->samples.front()), 300);
     EXPECT_LT(std::abs(clip->samples.back()), 300);
+    KeepForListening(*clip);
   }
 }
 
@@ -56,6 +81,7 @@ TEST(GeneratedClips, TheBackgroundLoopIsQuietAFewSecondsLongAndHasNoSeam) {
   const double middle = rms(bg->samples.size() / 2, tenth);
   EXPECT_GT(rms(0, tenth), middle / 4);
   EXPECT_GT(rms(bg->samples.size() - tenth, tenth), middle / 4);
+  KeepForListening(*bg);
 }
 
 }  // namespace

@@ -84,6 +84,25 @@ TEST_F(MusicSwitches, TheMusicLoopsThroughTheMusicGroupAndTheEffectsThroughTheir
   EXPECT_EQ(click.group, "backgroundSoundEffects");
 }
 
+TEST(MusicRouting, SourcesMadeBeforeTheVolumeManagerJoinItsGroupsLater) {
+  testing_support::TempDir dir;
+  engine::App app({.persistentDir = dir.Path()});
+  engine::Object* obj = app.CreateObject("gameRoot");
+  auto& root = obj->AddComponent<gameRoot>();
+  root.splashIsClose = true;
+  obj->AddComponent<UserDataStorage>();
+  auto& music = obj->AddComponent<MusicManager>();
+  music.OnPlayUIClick();
+  EXPECT_EQ(app.Audio().History().back().group, "");
+  auto& sound = app.CreateObject("sound")->AddComponent<CSoundManager>();
+  sound.closeVol();
+  music.OnPlayUIClick();
+  music.InitMusic();
+  EXPECT_EQ(app.Audio().History()[1].group, "backgroundSoundEffects");
+  EXPECT_FLOAT_EQ(app.Audio().History()[1].gain, 0.f);
+  EXPECT_EQ(app.Audio().History().back().group, "backgroundMusic");
+}
+
 TEST_F(MusicSwitches, OverlappingEffectsAllPlay) {
   music->OnPlayItemClick();
   music->OnPlayItemClick();
