@@ -23,7 +23,10 @@ enum class TextAnchor {
 
 class Text : public Graphic {
  public:
-  Text() { raycastTarget = false; }
+  Text() {
+    raycastTarget = false;
+    color = Color::Rgb(0x333333);
+  }
 
   std::string text;
   float fontSize = 44;
