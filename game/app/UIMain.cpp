@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/App.h"
+#include "engine/Object.h"
 #include "game/maze/MazeGameManager.h"
 
 UIMain* UIMain::inst = nullptr;
@@ -25,6 +26,10 @@ void UIMain::RemovePanel(const std::string& panelName) {
   auto it = std::find(curPanel.begin(), curPanel.end(), panelName);
   if (it != curPanel.end()) curPanel.erase(it);
   UpdateGamePause();
+}
+
+void UIMain::ShowLoadUI(bool state) {
+  if (loadUI) loadUI->SetActive(state);
 }
 
 void UIMain::UpdateGamePause() {

@@ -8,6 +8,9 @@
 #include "engine/Component.h"
 
 class TipsUI;
+namespace engine {
+class Object;
+}
 
 class UIMain : public engine::Component {
  public:
@@ -24,6 +27,8 @@ class UIMain : public engine::Component {
   std::vector<std::string> endPos;
 
   TipsUI* tipsUI = nullptr;
+  // The small busy overlay shown while a request the player waits for is under way.
+  engine::Object* loadUI = nullptr;
 
   void Awake() override;
 
@@ -31,6 +36,8 @@ class UIMain : public engine::Component {
   void AddCurrentPanel(const std::string& panelName);
   // Unregisters a panel and recomputes whether the board takes swipes.
   void RemovePanel(const std::string& panelName);
+  // Shows or hides the busy overlay.
+  void ShowLoadUI(bool state);
 
  private:
   void UpdateGamePause();

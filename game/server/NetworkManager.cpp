@@ -7,9 +7,11 @@
 
 #include "engine/App.h"
 #include "game/account/LoginUI.h"
+#include "game/ads/Analytics.h"
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/TipsUI.h"
+#include "game/app/UIMain.h"
 #include "game/app/UITextHint.h"
 #include "game/maze/GameUI.h"
 #include "game/player/UserData.h"
@@ -32,6 +34,11 @@ NetworkManager* NetworkManager::inst = nullptr;
 namespace {
 
 constexpr const char* kNetworkTip = "网络异常,请稍后再试!";
+
+// Hides the general busy overlay the player saw while waiting.
+void HideLoadUI() {
+  if (UIMain::inst) UIMain::inst->ShowLoadUI(false);
+}
 constexpr const char* kPacketHint = "网络异常,请稍后重试!";
 
 // The shortest text that reads back to the same single-precision value.
@@ -361,6 +368,7 @@ void NetworkManager::ReadUserAccountInfo(int32_t code, const std::string&,
   if (needRefreshPiggyUI) {
     if (PiggyBankUI::inst) PiggyBankUI::inst->RefreshPiggBankUI(true);
     needRefreshPiggyUI = false;
+    HideLoadUI();
   }
   if (needRefreshUserAccount) {
     if (GameUI::Instance) GameUI::Instance->RefreshUserAmount(0);
@@ -433,6 +441,8 @@ void NetworkManager::ReadWithdrawResult(int32_t code, const std::string& msg, co
     }
     if (MyPurseUI::Instance) MyPurseUI::Instance->curChooseWithdrawRecords.reset();
     if (CAnalytics::inst) CAnalytics::inst->OnUserWithdrawSucceed(frequency);
+    ORBSDK::Analytics::LogReYunEvent("event_4");
+    ORBSDK::Analytics::SetThinkTrackEvent("withdraw");
     return;
   }
   if (code == 7000 && !msg.empty()) TipsUI::ShowTips(msg, true);
@@ -440,6 +450,7 @@ void NetworkManager::ReadWithdrawResult(int32_t code, const std::string& msg, co
 
 void NetworkManager::ReadWithdrawalsRecord(int32_t code, const std::string&,
                                            const nlohmann::json& records, const nlohmann::json&) {
+  HideLoadUI();
   if (!webRet::ok(code)) return;
   auto page = RecordReader::Read<Withdrawals>(records);
   if (!page) return;
@@ -454,12 +465,14 @@ void NetworkManager::AddRedPacketCallBack(int32_t code, const std::string&,
   auto packet = webRet::ok(code) ? RecordReader::Read<::AddRedPacketToUser>(records)
                                  : std::optional<::AddRedPacketToUser>();
   if (!packet) {
+    HideLoadUI();
     TipsUI::ShowTips(kNetworkTip, true);
     return;
   }
   if (RedEnvelopeUI::inst)
     RedEnvelopeUI::inst->ShowAcceptView(packet->coinAmount + packet->coinFreeze, 0,
                                         RedenvelopeType::None);
+  HideLoadUI();
   needRefreshUserAccount = true;
   GetUserAccountInfo();
   if (UserDataStorage* record = PlayerRecord()) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ApiFixture.h"
+#include "bridge/java/JavaEnv.h"
 #include "game/util/CFunc.h"
 
 namespace {
@@ -227,8 +228,12 @@ TEST_F(NetworkManagerTest, AFreePacketGrantedShowsItsCouponsAndRefreshesTheAccou
   Answer("/redPacket/drawAppoint", 6000,
          Json{{"coinAmount", 800}, {"coinFreeze", 200}, {"coinAmountRmb", 0.08}});
   Answer("/account/info", 6000, Json{{"coinTotal", 800}, {"cashWithdrawAvailable", 0.08}});
+  engine::Object* busy = app->CreateObject("loadUI");
+  UIMain::inst->loadUI = busy;
+  UIMain::inst->ShowLoadUI(true);
   net->AddRedPacketToUser(1000);
   ASSERT_TRUE(Settle());
+  EXPECT_FALSE(busy->ActiveSelf());  // the busy overlay is gone with the reply
   ASSERT_EQ(Requests("/redPacket/drawAppoint").size(), 1u);
   EXPECT_EQ(Requests("/redPacket/drawAppoint")[0].params["amount"], "1000");
   EXPECT_EQ(packet->getNum_Text, "红包券x1000");
@@ -301,6 +306,7 @@ TEST_F(NetworkManagerTest, AWithdrawalReplyIsShownByItsCode) {
     SCOPED_TRACE(c.name);
     record->userWithdrawFrequency = 0;
     CAnalytics::inst->calls.clear();
+    bridge::java::JavaEnv::Get().ClearCalls();
     tips->contentText.clear();
     WithdrawRecords tier;
     tier.withdrawCode = "w_03";
@@ -323,8 +329,17 @@ TEST_F(NetworkManagerTest, AWithdrawalReplyIsShownByItsCode) {
     if (c.code == 6000) {
       EXPECT_EQ(Calls("OnWithDrawSuccess"), (std::vector<Json>{{{"index", 2}, {"amount", 3000}}}));
       EXPECT_EQ(Calls("OnUserWithdrawSucceed"), (std::vector<Json>{{{"frequency", 1}}}));
+      // The attribution and analytics events go through the Android library.
+      auto reyun = bridge::java::JavaEnv::Get().CallsOf("setTrackingEvent");
+      ASSERT_EQ(reyun.size(), 1u);
+      EXPECT_EQ(reyun[0].className, "com.vemora.analytics.Analytics");
+      EXPECT_EQ(reyun[0].args, (bridge::java::JavaArgs{"event_4"}));
+      auto think = bridge::java::JavaEnv::Get().CallsOf("logThinkingDataEvent");
+      ASSERT_EQ(think.size(), 1u);
+      EXPECT_EQ(think[0].args, (bridge::java::JavaArgs{"withdraw", "null"}));
     } else {
       EXPECT_TRUE(Calls("OnWithDrawSuccess").empty());
+      EXPECT_TRUE(bridge::java::JavaEnv::Get().CallsOf("setTrackingEvent").empty());
     }
   }
 }
