@@ -60,14 +60,37 @@ void AtlasRegistry::Register(std::shared_ptr<SpriteAtlas> atlas) {
   atlases_.push_back(std::move(atlas));
 }
 
+int AtlasRegistry::AddRequestHandler(RequestHandler handler) {
+  handlers_.emplace_back(nextHandler_, std::move(handler));
+  return nextHandler_++;
+}
+
+void AtlasRegistry::RemoveRequestHandler(int id) {
+  std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
+}
+
 std::shared_ptr<SpriteAtlas> AtlasRegistry::Get(const std::string& name) const {
   for (auto& a : atlases_)
     if (a->name == name) return a;
-  return nullptr;
+  std::shared_ptr<SpriteAtlas> given;
+  const auto handlers = handlers_;  // a handler may add or remove handlers
+  for (auto& [id, handler] : handlers) {
+    handler(name, [&given](std::shared_ptr<SpriteAtlas> a) {
+      if (a && !given) given = std::move(a);
+    });
+    if (given) break;
+  }
+  if (given) atlases_.push_back(given);
+  return given;
 }
 
 std::pair<std::shared_ptr<SpriteAtlas>, const Sprite*> AtlasRegistry::FindSprite(
     const std::string& spriteName, const std::string& atlasName) const {
+  if (!atlasName.empty()) {
+    auto a = Get(atlasName);
+    const Sprite* s = a ? a->Find(spriteName) : nullptr;
+    return s ? std::pair{a, s} : std::pair<std::shared_ptr<SpriteAtlas>, const Sprite*>{};
+  }
   for (auto& a : atlases_) {
     if (!atlasName.empty() && a->name != atlasName) continue;
     if (const Sprite* s = a->Find(spriteName)) return {a, s};

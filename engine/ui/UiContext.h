@@ -2,6 +2,7 @@
 // uses, the canvas, and the pointer state of the interface's event handling.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,18 +34,31 @@ class EstimateMeasurer : public TextMeasurer {
 
 class AtlasRegistry {
  public:
+  using Give = std::function<void(std::shared_ptr<SpriteAtlas>)>;
+  // Asked for an atlas that is not registered; may hand it over through give (at once or never).
+  using RequestHandler = std::function<void(const std::string& tag, const Give& give)>;
+
   void Register(std::shared_ptr<SpriteAtlas> atlas);
-  // The atlas of that name, or null.
+  // The atlas-request event: handlers in the order added; returns an id for removing.
+  int AddRequestHandler(RequestHandler handler);
+  void RemoveRequestHandler(int id);
+  // The atlas of that name, asked of the request handlers when it is not registered; or null.
   std::shared_ptr<SpriteAtlas> Get(const std::string& name) const;
   // A sprite by name from the named atlas, or from any atlas when atlasName is empty
   // (in registration order). {null, null} when there is none.
   std::pair<std::shared_ptr<SpriteAtlas>, const Sprite*> FindSprite(
       const std::string& spriteName, const std::string& atlasName = "") const;
   const std::vector<std::shared_ptr<SpriteAtlas>>& All() const { return atlases_; }
-  void Clear() { atlases_.clear(); }
+  void Clear() {
+    atlases_.clear();
+    handlers_.clear();
+  }
 
  private:
-  std::vector<std::shared_ptr<SpriteAtlas>> atlases_;
+  // Atlases handed over by a request handler are kept too, so Get stays const for its callers.
+  mutable std::vector<std::shared_ptr<SpriteAtlas>> atlases_;
+  std::vector<std::pair<int, RequestHandler>> handlers_;
+  int nextHandler_ = 1;
 };
 
 struct UiContext {

@@ -5,7 +5,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UiContext.h"
 #include "game/config/WWWRoot.h"
+
+void AtlasLoader::Awake() {
+  requestHandler_ = engine::ui::Atlases().AddRequestHandler(
+      [this](const std::string& tag, const engine::ui::AtlasRegistry::Give& give) {
+        RequestAtlas(tag, give);
+      });
+}
+
+void AtlasLoader::OnDestroy() {
+  if (requestHandler_) engine::ui::Atlases().RemoveRequestHandler(requestHandler_);
+  requestHandler_ = 0;
+}
 
 void AtlasLoader::RequestAtlas(const std::string& tag, const AtlasAction& action) {
   if (!enabled) return;

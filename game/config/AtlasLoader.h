@@ -17,6 +17,11 @@ class AtlasLoader : public engine::Component {
  public:
   using AtlasAction = std::function<void(std::shared_ptr<engine::ui::SpriteAtlas>)>;
 
+  // Answers the engine's atlas requests from creation until removal (a disabled loader is
+  // registered but answers nothing).
+  void Awake() override;
+  void OnDestroy() override;
+
   // An atlas request: hands the atlas named tag to action when its bundle is cached; otherwise
   // logs "<tag> - Atlas is not ready ." and gives nothing. A disabled loader answers nothing.
   void RequestAtlas(const std::string& tag, const AtlasAction& action);
@@ -28,4 +33,7 @@ class AtlasLoader : public engine::Component {
   // either is unusable (a truncated PNG included).
   static std::shared_ptr<engine::ui::SpriteAtlas> ReadBundle(const std::string& manifest,
                                                              std::string png, std::string* error);
+
+ private:
+  int requestHandler_ = 0;
 };

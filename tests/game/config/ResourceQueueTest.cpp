@@ -9,6 +9,7 @@
 
 #include "ConfigFixture.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UiContext.h"
 #include "game/config/AtlasLoader.h"
 #include "support/ScriptedServer.h"
 
@@ -298,6 +299,8 @@ TEST_F(BaseResourcesTest, TheAtlasesAreKeptAndTheInterfaceStaysCached) {
   std::shared_ptr<engine::ui::SpriteAtlas> got;
   atlases.RequestAtlas("atlasmain_point", [&](auto a) { got = a; });
   EXPECT_EQ(got, loader->imgAssetBdPoint);
+  // The interface asks for the atlas through the engine's request event.
+  EXPECT_EQ(engine::ui::Atlases().Get("atlasmain_point"), loader->imgAssetBdPoint);
   atlases.enabled = false;
   got.reset();
   atlases.RequestAtlas("atlasmain_point", [&](auto a) { got = a; });
