@@ -10,6 +10,7 @@
 
 #include "engine/App.h"
 #include "engine/Files.h"
+#include "engine/HttpFetch.h"
 #include "game/config/AtlasLoader.h"
 #include "game/util/CFunc.h"
 
@@ -35,14 +36,6 @@ std::pair<std::string, std::string> CallbackName(const WWWCallBack& cb) {
   if (cut == std::string::npos) return {name, "operator()"};
   return {name.substr(0, cut), name.substr(cut + 2)};
 }
-
-// Cancels its request when the routine waiting for it is dropped.
-struct PendingRequest {
-  uint64_t id = 0;
-  ~PendingRequest() {
-    if (id && engine::App::Current()) engine::App::Current()->Http().Cancel(id);
-  }
-};
 
 }  // namespace
 
@@ -184,13 +177,8 @@ engine::Routine WWWRoot::Fetch(std::string url, WWWRequest* out) {
   request.url = url;
   request.timeoutSeconds = kWebTimeout;
   request.connectTimeoutSeconds = kConnectTimeout;
-  auto done = std::make_shared<std::optional<engine::HttpResponse>>();
-  PendingRequest pending;
-  pending.id = GetApp().Http().Send(std::move(request),
-                                    [done](const engine::HttpResponse& r) { *done = r; });
-  co_await engine::WaitUntil([done] { return done->has_value(); });
-  pending.id = 0;
-  engine::HttpResponse& res = **done;
+  engine::HttpResponse res;
+  co_await engine::HttpFetch(std::move(request), &res);
   out->responseCode = res.status;
   out->responseHeaders = std::move(res.headers);
   if (!res.ok) {

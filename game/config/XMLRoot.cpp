@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/App.h"
+#include "engine/HttpFetch.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/LoadingUI.h"
@@ -25,14 +26,6 @@ namespace {
 constexpr const char* kSuc = "\"suc\"";
 // The largest configuration document taken (the CDN serves far smaller ones).
 constexpr size_t kMaxDocumentBytes = 4 * 1024 * 1024;
-
-// Cancels its request when the routine waiting for it is dropped.
-struct PendingRequest {
-  uint64_t id = 0;
-  ~PendingRequest() {
-    if (id && engine::App::Current()) engine::App::Current()->Http().Cancel(id);
-  }
-};
 
 void StartStep(const std::string& step) {
   if (CAnalytics::inst) CAnalytics::inst->AppStartEvent(step);
@@ -152,15 +145,8 @@ engine::Routine XMLRoot::HttpCdnConfigGet(std::string url, std::string /*param*/
   request.timeoutSeconds = kCdnTimeout;
   request.connectTimeoutSeconds = kCdnTimeout;
   request.maxResponseBytes = kMaxDocumentBytes;
-  auto done = std::make_shared<std::optional<engine::HttpResponse>>();
-  {
-    PendingRequest pending;
-    pending.id = GetApp().Http().Send(std::move(request),
-                                      [done](const engine::HttpResponse& r) { *done = r; });
-    co_await engine::WaitUntil([done] { return done->has_value(); });
-    pending.id = 0;
-  }
-  const engine::HttpResponse& res = **done;
+  engine::HttpResponse res;
+  co_await engine::HttpFetch(std::move(request), &res);
   if (!res.ok || res.status >= 400) {
     spdlog::error("Http获取远程参数请求失败 {}: {}", url,
                   res.ok ? "HTTP " + std::to_string(res.status) : res.error);

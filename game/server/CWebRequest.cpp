@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/App.h"
+#include "engine/HttpFetch.h"
 #include "game/ads/CommonUtils.h"
 #include "game/app/TipsUI.h"
 #include "game/config/globalData.h"
@@ -76,14 +77,6 @@ void ErrorLine(const std::string& msg, int32_t state, const std::string& apiUrl)
   spdlog::error("错误Msg ===== {}    State======   {}      发生错误接口  {}", msg, state, apiUrl);
 }
 
-// Cancels its request when the routine waiting for it is dropped.
-struct PendingRequest {
-  uint64_t id = 0;
-  ~PendingRequest() {
-    if (id && engine::App::Current()) engine::App::Current()->Http().Cancel(id);
-  }
-};
-
 }  // namespace
 
 void CWebRequest::Awake() {
@@ -144,16 +137,6 @@ void CWebRequest::GiveUp(const WebSaveQueBack& callback, const nlohmann::json& c
     callback(404, "", nullptr, customParam);
   else
     ErrorLine("", 404, apiUrl);
-}
-
-engine::Routine CWebRequest::Exchange(engine::HttpRequest request, engine::HttpResponse* out) {
-  auto done = std::make_shared<std::optional<engine::HttpResponse>>();
-  PendingRequest pending;
-  pending.id = GetApp().Http().Send(std::move(request),
-                                    [done](const engine::HttpResponse& r) { *done = r; });
-  co_await engine::WaitUntil([done] { return done->has_value(); });
-  pending.id = 0;
-  *out = std::move(**done);
 }
 
 void CWebRequest::ReadSigningKey(const engine::HttpResponse& res) {
@@ -246,7 +229,7 @@ engine::Routine CWebRequest::GetQueue(nlohmann::ordered_json getquery, std::stri
                    {"sg", s.sg},
                    {"Authorization", "Bearer " + token}};
     engine::HttpResponse res;
-    co_await Exchange(std::move(req), &res);
+    co_await engine::HttpFetch(std::move(req), &res);
 
     if (TransportFailed(res)) {
       if (SpendRetry()) {
@@ -304,7 +287,7 @@ engine::Routine CWebRequest::PostQueue(nlohmann::ordered_json postdata, std::str
       req.headers.emplace_back("Authorization", "Bearer " + token);
     }
     engine::HttpResponse res;
-    co_await Exchange(std::move(req), &res);
+    co_await engine::HttpFetch(std::move(req), &res);
 
     if (TransportFailed(res)) {
       if (SpendRetry()) {
@@ -334,7 +317,7 @@ engine::Routine CWebRequest::GetAuthentication(std::string jsonStr, std::string 
     req.body = jsonStr;
     req.headers = {{"Content-Type", kJsonType}};
     engine::HttpResponse res;
-    co_await Exchange(std::move(req), &res);
+    co_await engine::HttpFetch(std::move(req), &res);
     if (TransportFailed(res)) {
       if (SpendRetry()) {
         co_await engine::WaitSeconds(kAuthRetryWait);

@@ -64,8 +64,6 @@ class CWebRequest : public engine::Component {
   nlohmann::ordered_json CommonFields(const nlohmann::ordered_json& extra) const;
   Signed Sign(const nlohmann::ordered_json& fields);
   DateTime Timestamp() const;
-  // Sends and waits; the response lands in *out.
-  engine::Routine Exchange(engine::HttpRequest request, engine::HttpResponse* out);
   // The reply steps of a GET or POST; returns the state and fills msg and data.
   int32_t HandleReply(const engine::HttpResponse& res, bool isPost, const std::string& apiUrl,
                       std::string& msg, nlohmann::json& data);
