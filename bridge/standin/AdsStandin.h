@@ -1,0 +1,158 @@
+// Stand-in for the ad library com.vemora.ads.AdsManager: a small ad network. It answers
+// "initAds" with "INIT_SUCCEED", keeps banner, interstitial, interstitial page, native, splash
+// and rewarded inventory that loads over time, reports every impression to the "AdsManager"
+// object with its eCPM (drawn from the "adStandin" settings) and ad unit, counts clicks, and plays
+// rewarded videos that the viewer completes or closes. A completed video sends a verification id
+// signed with adVerificationSecret, the form the stand-in services accept.
+//
+// Headless runs and tests follow a Script. A front end that draws the ads sets `presenter`
+// (and `onHide`); the stand-in then waits for its Click() and Dismiss() instead of the script's
+// timings.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/java/JavaEnv.h"
+#include "engine/Routine.h"
+
+namespace bridge::standin {
+
+inline constexpr const char* kAdsClass = "com.vemora.ads.AdsManager";
+
+class AdsStandin : public java::JavaClassStandin, public std::enable_shared_from_this<AdsStandin> {
+ public:
+  enum class Format { Banner, Interstitial, IntersPage, Native, Reward, Splash };
+  static constexpr size_t kFormatCount = 6;
+
+  // How a rewarded video ends when nobody presents it.
+  enum class RewardOutcome {
+    Complete,  // watched to the end after rewardSeconds
+    Close,     // closed by the viewer after closeAfterSeconds
+  };
+
+  // A weighted eCPM band; an impression's eCPM is uniform within its band.
+  struct EcpmBand {
+    double min = 0;
+    double max = 0;
+    double weight = 1;
+  };
+
+  struct Script {
+    bool initSucceeds = true;
+    float initDelaySeconds = 0.3f;
+    // Seconds from a request to the LOADED (or FAILED) message.
+    float loadDelaySeconds = 1.5f;
+    // Whether each format's loads fill (index: Format); an unfilled load reports FAILED.
+    std::array<bool, kFormatCount> fill{true, true, true, true, true, true};
+    float rewardSeconds = 15;
+    float interstitialSeconds = 5;
+    RewardOutcome rewardOutcome = RewardOutcome::Complete;
+    float closeAfterSeconds = 3;
+    // The viewer clicks every ad shown.
+    bool clickEveryAd = false;
+    // A fixed eCPM text for every impression ("" = the network gave none); unset: drawn.
+    std::optional<std::string> ecpm;
+    bool validUser = true;
+    std::vector<EcpmBand> ecpmTable{{5, 12, 3}, {12, 30, 5}, {30, 80, 2}};
+    std::vector<std::string> networks{"pangle", "gdt", "kuaishou"};
+    std::vector<std::string> instanceIds{"b61f0a7c2e9d01", "b61f0a7c2e9d02", "b61f0a7c2e9d03"};
+  };
+
+  // What a front end draws for one ad shown.
+  struct Presentation {
+    Format format = Format::Banner;
+    std::string adtype;  // the impression's "adtype"
+    std::string scenes;
+    std::string networkName;
+    std::string instanceID;
+    std::string ecpm;
+    bool isTop = false;   // banners
+    double x = 0, y = 0;  // natives, fractions of the screen
+    // The countdown of a rewarded video, the length of an interstitial; 0 for banners and natives.
+    float seconds = 0;
+  };
+
+  // The stand-in of the current run, or null.
+  static AdsStandin* Current();
+
+  // The script starts from the optional setting "adStandin" (see data/settings.json).
+  AdsStandin();
+
+  java::JavaValue InvokeStatic(const std::string& method, const java::JavaArgs& args) override;
+  // What the library's object does for each of its methods.
+  java::JavaValue Handle(const std::string& method, const java::JavaArgs& args);
+
+  void SetScript(Script script) { script_ = std::move(script); }
+  Script& GetScript() { return script_; }
+  // Changes a format's fill; a format that now fills and holds nothing starts loading.
+  void SetFill(Format format, bool fill);
+  // Reads the "adStandin" settings object into a script; unknown or bad members keep defaults.
+  static Script ScriptFromSettings(const nlohmann::json& settings);
+
+  // Front-end hooks: an ad appears, an ad goes away.
+  std::function<void(const Presentation&)> presenter;
+  std::function<void(Format)> onHide;
+  // The viewer clicks the ad of that format on screen (counted, CLICK message).
+  void Click(Format format);
+  // The viewer closes the full-screen ad of that format; a rewarded video counts as watched when
+  // watchedToEnd. Nothing when that format shows nothing.
+  void Dismiss(Format format, bool watchedToEnd);
+
+  bool IsInitialized() const { return initialized_; }
+  bool IsLoaded(Format format) const { return state(format).loaded; }
+  bool IsShowing(Format format) const { return state(format).showing; }
+  int Impressions(Format format) const { return state(format).impressions; }
+  int Clicks(Format format) const { return state(format).clicks; }
+  // The impression JSON texts sent, and the verification ids of completed videos, in order.
+  const std::vector<std::string>& ImpressionsSent() const { return impressionsSent_; }
+  const std::vector<std::string>& VerificationIds() const { return verificationIds_; }
+
+  // A fresh verification id for a video of that ad unit and eCPM; "" when no secret is set.
+  static std::string MakeVerificationId(const std::string& secret, const std::string& adUnitId,
+                                        const std::string& ecpm, long long issuedAt);
+  // An eCPM drawn from the table as plain decimal text ("12.5"); "" for an empty table.
+  std::string DrawEcpm();
+  static std::string AdType(Format format);
+
+ private:
+  struct FormatState {
+    bool loaded = false;
+    bool loading = false;
+    bool showing = false;
+    int impressions = 0;
+    int clicks = 0;
+    unsigned showId = 0;  // which show a timed end belongs to
+    Presentation current;
+  };
+  FormatState& state(Format f) { return states_[static_cast<size_t>(f)]; }
+  const FormatState& state(Format f) const { return states_[static_cast<size_t>(f)]; }
+
+  void Init();
+  void Load(Format format);
+  void Show(Format format, const std::string& scenes, bool isTop = false, double x = 0,
+            double y = 0);
+  void Hide(Format format);
+  void Finish(Format format, bool watchedToEnd);
+  void Send(const std::string& method, const std::string& text);
+  void Message(const std::string& message) { Send("Callback", message); }
+  static const char* MessageFor(Format format, const char* event);
+  std::string PickOf(const std::vector<std::string>& pool);
+  engine::Routine After(float seconds, std::function<void()> then);
+  void Later(float seconds, std::function<void()> then);
+
+  Script script_;
+  java::JavaObjectPtr object_;
+  bool initialized_ = false;
+  bool initRequested_ = false;
+  std::array<FormatState, kFormatCount> states_;
+  std::vector<std::string> impressionsSent_;
+  std::vector<std::string> verificationIds_;
+};
+
+}  // namespace bridge::standin
