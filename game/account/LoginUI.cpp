@@ -1,32 +1,302 @@
 #include "game/account/LoginUI.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "engine/App.h"
+#include "engine/LinkOpener.h"
+#include "engine/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiContext.h"
+#include "game/ads/AndroidManager.h"
+#include "game/ads/CVemora.h"
+#include "game/analytics/CAnalytics.h"
+#include "game/app/MusicManager.h"
 #include "game/app/UIMain.h"
+#include "game/app/gameRoot.h"
+#include "game/maze/LevelManager.h"
+#include "game/player/UserData.h"
+#include "game/server/NetworkManager.h"
 
 LoginUI* LoginUI::inst = nullptr;
 
+namespace {
+
+// Whether WeChat is on the device: the ad logic's answer once it has one, else the activity's.
+template <class V = CVemora>
+bool WechatInstalled() {
+  if constexpr (requires(V * v) { v->isWxInstall(); }) {
+    if (V::instance) return V::instance->isWxInstall() == 1;
+  }
+  bridge::java::JavaObjectPtr activity = ORBSDK::AndroidManager::currentlyActivity();
+  return activity && activity->Call("checkWXInstall").AsLong() == 1;
+}
+
+// Sets up the game screen once the player's data is in (the start-up frame's step).
+template <class R = gameRoot>
+void InitGame() {
+  if constexpr (requires(R * r) { r->InitGame(); }) {
+    if (R::inst) R::inst->InitGame();
+  } else {
+    spdlog::debug("game screen set-up skipped: the root object has no InitGame yet");
+  }
+}
+
+void SetShown(engine::Object* obj, bool shown) {
+  if (obj) obj->SetActive(shown);
+}
+
+engine::ui::RectTransform* RectOf(engine::Object* obj) {
+  return obj ? obj->GetComponent<engine::ui::RectTransform>() : nullptr;
+}
+
+}  // namespace
+
 void LoginUI::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
+  if (!inst) {
+    inst = this;
+    GetApp().ClearOnTeardown(inst);
+  }
+  loginObj = FindObject("loginObj");
+  userProtocol = Find<engine::ui::Toggle>("userProtocol");
+  LoginBtn = Find<engine::ui::Button>("LoginBtn");
+  oneCheckObj = FindObject("oneCheckObj");
+  oneCkeckToggle = Find<engine::ui::Toggle>("oneCkeckToggle");
+  oneCheckLogInBtn = Find<engine::ui::Button>("oneCheckLogInBtn");
+  yinsiBtn = Find<engine::ui::Button>("yinsiBtn");
+  yinsiBtn2 = Find<engine::ui::Button>("yinsiBtn2");
+  xieyiBtn = Find<engine::ui::Button>("xieyiBtn");
+  xieyiBtn2 = Find<engine::ui::Button>("xieyiBtn2");
+  age_appropriateTips = Find<engine::ui::Button>("age_appropriateTips");
+  tips_Obj = FindObject("tips_Obj");
+  tips_Text = Find<engine::ui::Text>("tips_Text");
+  loadingObj = FindObject("loadingObj");
+  progressObj = FindObject("progressObj");
+  loadingProgress = Find<engine::ui::Image>("loadingProgress");
+  progHead = FindObject("progHead");
+  adaptation = FindObject("adaptation");
+  if (tips_Obj) tipGroup_ = tips_Obj->GetComponent<engine::ui::CanvasGroup>();
 }
 
 void LoginUI::OnDestroy() {
   if (inst == this) inst = nullptr;
 }
 
-void LoginUI::ShowLoading(bool shouldHideLoadingObj) {
-  loadingShown = true;
-  progressObjShown = !shouldHideLoadingObj;
-  progress = 0;
+void LoginUI::Init() {
+  if (inited) return;
+  inited = true;
+  if (LoginBtn) LoginBtn->onClick.AddListener([this] { OnClickLogin(); });
+  if (oneCheckLogInBtn) oneCheckLogInBtn->onClick.AddListener([this] { OnClickOneCheckLogin(); });
+  for (engine::ui::Button* b : {yinsiBtn, yinsiBtn2})
+    if (b) b->onClick.AddListener([this] { OnClickPrivacy(); });
+  for (engine::ui::Button* b : {xieyiBtn, xieyiBtn2})
+    if (b) b->onClick.AddListener([this] { OnClickAgreement(); });
+  // The age-rating notice belongs to the real-name panel, which opens it when it is built.
+  ApplyAdaptation();
+}
+
+void LoginUI::ApplyAdaptation() {
+  engine::ui::Canvas* canvas = GetApp().Ui().canvas;
+  if (!adaptation || !canvas) return;
+  const float rootHeight = canvas->Size().y;
+  const float ratio =
+      static_cast<float>(GetApp().ScreenWidth()) / static_cast<float>(GetApp().ScreenHeight());
+  if (rootHeight > kTallScreenHeight && ratio > 0) {
+    const float s = kAdaptationRatio / ratio;
+    adaptation->localScale = {s, s, 1};
+  }
+}
+
+void LoginUI::AddSignInPlace() {
   if (UIMain* ui = UIMain::inst) {
     if (std::find(ui->endPos.begin(), ui->endPos.end(), "signin") == ui->endPos.end())
       ui->endPos.push_back("signin");
   }
 }
 
+void LoginUI::ShowLoginUI() {
+  Init();
+  GetObject().SetActive(true);
+  SetShown(loginObj, true);
+  SetShown(oneCheckObj, false);
+  SetShown(loadingObj, false);
+  loadingShown = false;
+  if (userProtocol) userProtocol->SetIsOn(true, false);
+  AddSignInPlace();
+}
+
+void LoginUI::ShowLoading(bool shouldHideLoadingObj) {
+  Init();
+  GetObject().SetActive(true);
+  SetShown(loginObj, false);
+  SetShown(oneCheckObj, false);
+  SetShown(loadingObj, true);
+  loadingShown = true;
+  progressObjShown = !shouldHideLoadingObj;
+  SetShown(progressObj, progressObjShown);
+  SetProgress(0);
+  AddSignInPlace();
+}
+
+void LoginUI::SetProgress(float fill) {
+  progress = std::clamp(fill, 0.f, 1.f);
+  if (loadingProgress) loadingProgress->fillAmount = progress;
+  if (engine::ui::RectTransform* head = RectOf(progHead))
+    head->anchoredPosition.x = progress * kHeadTravel;
+}
+
 void LoginUI::StartLoading() {
   loadingStarted = true;
+  if (loadingRunning_) StopRoutine(loadingRoutine_);
+  loadingRunning_ = true;
+  loadingRoutine_ = StartRoutine(LoadingRoutine());
+}
+
+engine::Routine LoginUI::LoadingRoutine() {
+  float timer = 0;
+  progressObjShown = true;
+  SetShown(progressObj, true);
+  while (true) {
+    NetworkManager* net = NetworkManager::inst;
+    const int32_t loaded = net ? net->loadOkNum : 0;
+    const int32_t maxNum = net && net->maxNum > 0 ? net->maxNum : 4;
+    SetProgress(static_cast<float>(loaded) / static_cast<float>(maxNum));
+    timer += GetApp().DeltaTime();
+    if (timer >= kLoadingMinSeconds && loaded >= maxNum) {
+      gameRoot* root = gameRoot::inst;
+      if (root && root->levelManager) root->levelManager->LoadCurLevel();
+      if (root && root->musicManager) root->musicManager->InitMusic();
+      UserData* legacy = UserData::inst;
+      if (legacy && net && net->userInfo && !net->userInfo->invitationCode.empty() &&
+          (legacy->cid.get() == 0 || legacy->cid.get() == 1)) {
+        const std::string& code = net->userInfo->invitationCode;
+        int64_t id = 0;
+        auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), id);
+        if (ec == std::errc() && end == code.data() + code.size()) {
+          legacy->cid = id;
+          legacy->SetABTest();
+        } else {
+          spdlog::warn("invitation code is not a number; the device keeps its customer id");
+        }
+      }
+      InitGame();
+      HideLoginUI();
+      break;
+    }
+    if (timer >= kLoadingGiveUpSeconds) {
+      ShowLoginAgain(UserData::inst && UserData::inst->cid.get() != 0);
+      break;
+    }
+    co_await engine::NextFrame();
+  }
+  loadingRunning_ = false;
+}
+
+void LoginUI::ShowLoginAgain(bool oneCheck) {
+  Init();
+  GetObject().SetActive(true);
+  SetShown(loadingObj, false);
+  loadingShown = false;
+  SetShown(oneCheckObj, oneCheck);
+  SetShown(loginObj, !oneCheck);
+  engine::ui::Toggle* toggle = oneCheck ? oneCkeckToggle : userProtocol;
+  if (toggle) toggle->SetIsOn(true, false);
+}
+
+void LoginUI::HideLoginUI() {
+  SetShown(loadingObj, false);
+  loadingShown = false;
+  GetObject().SetActive(false);
+}
+
+void LoginUI::OnClickLogin() {
+  Login(userProtocol);
+}
+
+void LoginUI::OnClickOneCheckLogin() {
+  Login(oneCkeckToggle);
+}
+
+void LoginUI::Login(engine::ui::Toggle* toggle) {
+  if (!toggle || !toggle->IsOn()) {
+    ShowTip(kAgreeTip);
+    return;
+  }
+  if (!WechatInstalled()) {
+    ShowTip(kInstallTip);
+    return;
+  }
+  if (bridge::java::JavaObjectPtr activity = ORBSDK::AndroidManager::currentlyActivity())
+    activity->Call("WechatLogin");
+  if (CAnalytics::inst) CAnalytics::inst->OnClickWechatLogin();
+}
+
+void LoginUI::OnClickPrivacy() {
+  engine::LinkOpener::Open(GetApp().SettingString("privacyPolicyUrl"));
+}
+
+void LoginUI::OnClickAgreement() {
+  engine::LinkOpener::Open(GetApp().SettingString("userAgreementUrl"));
+}
+
+void LoginUI::WXLoginCallBack(const std::string& json) {
+  std::string msg, data;
+  const nlohmann::json result = nlohmann::json::parse(json, nullptr, false);
+  if (result.is_object()) {
+    if (auto m = result.find("msg"); m != result.end() && m->is_string())
+      msg = m->get<std::string>();
+    if (auto d = result.find("data"); d != result.end() && d->is_string())
+      data = d->get<std::string>();
+  }
+  if (msg == "1" && !data.empty()) {
+    if (NetworkManager::inst) NetworkManager::inst->WxLogin(data);
+    if (CAnalytics::inst) CAnalytics::inst->OnLoginSucceed();
+    return;
+  }
+  if (UIMain::inst) UIMain::inst->ShowLoadUI(false);
+  const char* reason = msg == "-1" ? "应用程序未安装" : msg == "-3" ? "授权操作取消" : "授权失败";
+  if (CAnalytics::inst) CAnalytics::inst->OnLoginFail(reason);
+}
+
+// ---- the tip ----
+
+float LoginUI::TipAlpha() const {
+  return tipGroup_ ? tipGroup_->alpha : tipAlpha_;
+}
+
+void LoginUI::SetTipAlpha(float a) {
+  tipAlpha_ = a;
+  if (tipGroup_) tipGroup_->alpha = a;
+}
+
+void LoginUI::ShowTip(const std::string& text) {
+  if (tipShowing) return;
+  tipShowing = true;
+  tipText = text;
+  if (tips_Text) tips_Text->text = text;
+  SetShown(tips_Obj, true);
+  SetTipAlpha(1);
+  StartRoutine(TipRoutine());
+}
+
+engine::Routine LoginUI::TipRoutine() {
+  co_await engine::WaitSeconds(kTipShowSeconds);
+  tipFade_ = engine::tw::Float(
+      &GetObject(), [this] { return TipAlpha(); }, [this](float a) { SetTipAlpha(a); }, 0,
+      kTipFadeSeconds);
+  tipFade_->SetEase(engine::Ease::Linear).OnComplete([this] {
+    tipFade_.reset();
+    SetShown(tips_Obj, false);
+    tipShowing = false;
+    tipText.clear();
+  });
 }

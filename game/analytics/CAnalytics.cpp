@@ -79,3 +79,27 @@ void CAnalytics::OnSwipeVerificationSucceed() {
 void CAnalytics::OnLogAdjustUserLevel(int32_t level) {
   calls.emplace_back("OnLogAdjustUserLevel", nlohmann::json{{"level", level}});
 }
+
+void CAnalytics::OnClickWechatLogin() {
+  calls.emplace_back("click_wechat_login", nlohmann::json::object());
+}
+
+void CAnalytics::OnLoginSucceed() {
+  calls.emplace_back("login_succeed", nlohmann::json::object());
+}
+
+void CAnalytics::OnLoginFail(const std::string& reason) {
+  calls.emplace_back("login_fail", nlohmann::json{{"reason", reason}});
+}
+
+void CAnalytics::OnSettingClick() {
+  calls.emplace_back("setting_click", nlohmann::json::object());
+}
+
+void CAnalytics::OnSettingClose() {
+  calls.emplace_back("setting_close", nlohmann::json::object());
+}
+
+void CAnalytics::OnVibratorStateChange(int32_t vibratorState) {
+  WriteSingleAttrib("vibrator_state", vibratorState);
+}

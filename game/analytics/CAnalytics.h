@@ -50,6 +50,16 @@ class CAnalytics : public engine::Component {
   void OnSwipeVerificationSucceed();
   void OnLogAdjustUserLevel(int32_t level);
 
+  // Login screen and settings panel events: "click_wechat_login", "login_succeed",
+  // "login_fail" (with its reason), "setting_click", "setting_close"; the user property
+  // "vibrator_state" (1 on, 0 off).
+  void OnClickWechatLogin();
+  void OnLoginSucceed();
+  void OnLoginFail(const std::string& reason);
+  void OnSettingClick();
+  void OnSettingClose();
+  void OnVibratorStateChange(int32_t vibratorState);
+
   // The user properties given so far, in order; sending them on to the analytics bridge is
   // the job of the analytics client.
   std::vector<std::pair<std::string, nlohmann::json>> userProperties;

@@ -1,6 +1,7 @@
 #include "game/app/gameRoot.h"
 
 #include "engine/App.h"
+#include "game/account/LoginUI.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/config/configJson.h"
 #include "game/player/NetLiving.h"
@@ -15,6 +16,7 @@ void gameRoot::Awake() {
   if (inst) return;
   inst = this;
   GetApp().ClearOnTeardown(inst);
+  RegisterMessage("weChatLogin", [this](const std::string& text) { weChatLogin(text); });
 }
 
 void gameRoot::Update() {
@@ -51,4 +53,8 @@ void gameRoot::OnApplicationFocus(bool hasFocus) {
 void gameRoot::GetGoogleId(const std::string& id) {
   googleId = id;
   if (HeroPlayer) HeroPlayer->SetAccountId(id);
+}
+
+void gameRoot::weChatLogin(const std::string& code) {
+  if (LoginUI::inst) LoginUI::inst->WXLoginCallBack(code);
 }

@@ -49,6 +49,8 @@ class gameRoot : public engine::Component {
   void saveData(bool isQuit);
   // Focus change of the app: losing it writes the legacy record.
   void OnApplicationFocus(bool hasFocus);
+  // WeChat's answer from the Android side (the activity's result JSON), for the login screen.
+  void weChatLogin(const std::string& code);
   // The advertising id from the ad SDK bridge.
   void GetGoogleId(const std::string& id);
 };

@@ -455,6 +455,117 @@ def pixel_icon(rows, color):
 
 # ---------------------------------------------------------------- packing
 
+def switch_pill(w, h, on):
+    """A settings switch: a green track with the knob on the right, or a grey one with it on
+    the left."""
+    img = Img(w, h)
+    r = h / 2
+    track = hexc("3fc26b") if on else hexc("cfd5e2")
+    kx = w - r if on else r
+
+    def shade(x, y):
+        a = cover(sd_round_rect(x, y, 0, 0, w, h, r))
+        if a <= 0:
+            return None
+        col = track
+        shadow = sd_circle(x, y, kx, r + 3, r - 6)
+        if shadow < 6:
+            col = mix(col, (0.1, 0.12, 0.25, 1), 0.18 * (1 - max(0.0, shadow) / 6))
+        col = mix(col, (1, 1, 1, 1), cover(sd_circle(x, y, kx, r, r - 7)))
+        return with_alpha(col, a)
+
+    img.paint(shade)
+    return img
+
+
+def check_box(size, on):
+    """The agreement checkbox: a green rounded square with a white tick, or an empty grey ring."""
+    img = Img(size, size)
+    green, grey = hexc("2fbf5b"), hexc("a9b1c4")
+    c = size / 2
+
+    def shade(x, y):
+        d = sd_circle(x, y, c, c, c - 2)
+        a = cover(d)
+        if a <= 0:
+            return None
+        if on:
+            tick = min(sd_segment(x, y, size * 0.27, size * 0.52, size * 0.44, size * 0.69, size * 0.06),
+                       sd_segment(x, y, size * 0.44, size * 0.69, size * 0.74, size * 0.34, size * 0.06))
+            return with_alpha(mix(green, (1, 1, 1, 1), cover(tick)), a)
+        ring = cover(-(d + size * 0.08))
+        return with_alpha(mix(grey, (1, 1, 1, 1), ring), a)
+
+    img.paint(shade)
+    return img
+
+
+def avatar_default(size):
+    """The default avatar: a soft person silhouette on a pale blue disc."""
+    img = Img(size, size)
+    c = size / 2
+    bg, fg = hexc("dfe8fb"), hexc("8fa6d6")
+
+    def shade(x, y):
+        a = cover(sd_circle(x, y, c, c, c - 1))
+        if a <= 0:
+            return None
+        head = sd_circle(x, y, c, size * 0.4, size * 0.17)
+        body = sd_circle(x, y, c, size * 0.98, size * 0.36)
+        return with_alpha(mix(bg, fg, cover(min(head, body))), a)
+
+    img.paint(shade)
+    return img
+
+
+def avatar_frame(size, ring):
+    """A ring laid over the avatar: transparent inside, a white band with a coloured edge."""
+    img = Img(size, size)
+    c = size / 2
+
+    def shade(x, y):
+        d = sd_circle(x, y, c, c, c - 2)
+        a = cover(d)
+        if a <= 0:
+            return None
+        band = cover(-(d + size * 0.06))  # 1 inside the band's inner edge
+        col = mix((1, 1, 1, 1), ring, cover(-(d + size * 0.025)) * (1 - band))
+        return with_alpha(col, a * (1 - band))
+
+    img.paint(shade)
+    return img
+
+
+def wechat_glyph(size):
+    """Two speech bubbles, white, for the WeChat login button."""
+    def g(x, y):
+        big = sd_circle(x, y, size * 0.42, size * 0.44, size * 0.26)
+        small = sd_circle(x, y, size * 0.64, size * 0.6, size * 0.2)
+        eyes = min(sd_circle(x, y, size * 0.34, size * 0.4, size * 0.035),
+                   sd_circle(x, y, size * 0.5, size * 0.4, size * 0.035))
+        ring = small + size * 0.03
+        shape = cover(min(big, small))
+        cut = cover(eyes)
+        if big < 0 and small > -size * 0.03 and ring > 0 and small < size * 0.03:
+            return shape * 0.55
+        return shape * (1 - cut)
+
+    return g
+
+
+def icon_disc(size, fill, glyph):
+    img = Img(size, size)
+
+    def shade(x, y):
+        gv = glyph(x, y)
+        if gv <= 0:
+            return None
+        return with_alpha(fill, gv)
+
+    img.paint(shade)
+    return img
+
+
 def pack(sprites, width, pad=2):
     """Skyline packing, tallest first: each sprite goes where it sits lowest.
     sprites: name -> (Img, border). Returns (atlas, rects)."""
@@ -542,6 +653,16 @@ def main():
     b["Jigsaw1"] = (jigsaw(120, (1, 1, -1, -1)), (0, 0, 0, 0))
     b["Jigsaw2"] = (jigsaw(120, (-1, 1, 1, 0)), (0, 0, 0, 0))
     b["Jigsaw3"] = (jigsaw(120, (1, -1, 1, 1)), (0, 0, 0, 0))
+    green_top, green_bottom = hexc("34d26a"), hexc("07b04a")
+    b["btn_wechat"] = (rounded(200, 160, 72, green_top, green_bottom, lip=hexc("058a3a"),
+                               lip_h=10, gloss=0.16), (80, 0, 80, 0))
+    b["icon_wechat"] = (icon_disc(96, (1, 1, 1, 1), wechat_glyph(96)), (0, 0, 0, 0))
+    b["switch_on"] = (switch_pill(168, 96, True), (0, 0, 0, 0))
+    b["switch_off"] = (switch_pill(168, 96, False), (0, 0, 0, 0))
+    b["check_on"] = (check_box(72, True), (0, 0, 0, 0))
+    b["check_off"] = (check_box(72, False), (0, 0, 0, 0))
+    b["avatar_default"] = (avatar_default(200), (0, 0, 0, 0))
+    b["avatar_frame"] = (avatar_frame(232, hexc("ffb04a")), (0, 0, 0, 0))
     emit(out_dir, "atlasmain_bilinear", "bilinear", b, 1024)
 
     p = {"px_white": (flat(4, 4), (1, 1, 1, 1))}
