@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <openssl/hmac.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/standin/AdsStandin.h"
+#include "engine/App.h"
+#include "game/ads/AdImpressionData.h"
+#include "game/ads/AdsManager.h"
+#include "support/TempDir.h"
+
+namespace ads_test {
+namespace {
+
+using bridge::standin::AdsStandin;
+using ORBSDK::AdsManager;
+constexpr float kDt = 1.f / 60;
+constexpr int kFrames = 60 * 60;
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == sep)
+      parts.emplace_back();
+    else
+      parts.back().push_back(c);
+  }
+  return parts;
+}
+
+std::string HmacHex(const std::string& key, const std::string& body) {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+       reinterpret_cast<const unsigned char*>(body.data()), body.size(), mac, &len);
+  std::string hex;
+  char buf[3];
+  for (unsigned int i = 0; i < len; ++i) {
+    std::snprintf(buf, sizeof buf, "%02x", mac[i]);
+    hex += buf;
+  }
+  return hex;
+}
+
+// The game's side of a rewarded video: the bridge with a record of what its slots raised.
+class RewardWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = dir.Path()});
+    ads = &app->CreateObject("AdsManager")->AddComponent<AdsManager>();
+    AdsStandin::Script script;
+    script.initDelaySeconds = 0.1f;
+    script.loadDelaySeconds = 0.5f;
+    script.rewardSeconds = 2;
+    script.closeAfterSeconds = 1;
+    script.ecpmTable = {{20, 40, 1}};
+    Standin().SetScript(script);
+    auto note = [this](const char* what) { return [this, what] { events.push_back(what); }; };
+    ads->onRewardOpen.push_back(note("open"));
+    ads->onRewardComplete.push_back(note("complete"));
+    ads->onRewardInterrupt.push_back(note("interrupt"));
+    ads->onRewardLoaded.push_back(note("loaded"));
+    ads->onImpressionDataCallback.push_back([this](const std::string& d) {
+      impressions.push_back(d);
+      events.push_back("impression");
+    });
+    ads->onRewardSecretKeyCallback.push_back([this](const std::string& id) {
+      keys.push_back(id);
+      events.push_back("key");
+    });
+  }
+  void TearDown() override { app.reset(); }
+
+  AdsStandin& Standin() {
+    AdsStandin* s = AdsStandin::Current();
+    EXPECT_NE(s, nullptr);
+    return *s;
+  }
+  void StartAndWaitForVideo() {
+    ads->Init();
+    ASSERT_TRUE(app->StepUntil([&] { return ads->isInitAdsSucceed; }, kFrames, kDt));
+    ASSERT_TRUE(app->StepUntil([&] { return Seen("loaded"); }, kFrames, kDt));
+    EXPECT_TRUE(ads->IsAvailableRewardVideo());
+    events.clear();
+  }
+  bool Seen(const std::string& what) const {
+    return std::find(events.begin(), events.end(), what) != events.end();
+  }
+
+  testing_support::TempDir dir;
+  std::unique_ptr<engine::App> app;
+  AdsManager* ads = nullptr;
+  std::vector<std::string> events, impressions, keys;
+};
+
+TEST_F(RewardWorld, AWatchedVideoSendsAVerificationIdSignedForItsImpression) {
+  StartAndWaitForVideo();
+  ads->ShowRewardVideo("PassLevel");
+  EXPECT_FALSE(ads->IsAvailableRewardVideo());
+  ASSERT_TRUE(app->StepUntil([&] { return Seen("complete"); }, kFrames, kDt));
+  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 4),
+            (std::vector<std::string>{"open", "impression", "key", "complete"}));
+  EXPECT_FALSE(Seen("interrupt"));
+
+  ASSERT_EQ(impressions.size(), 1u);
+  ORBSDK::AdImpressionData data;
+  ASSERT_TRUE(ORBSDK::AdImpressionData::FromJson(impressions[0], data));
+  EXPECT_EQ(data.adtype, "reward");
+  EXPECT_EQ(data.scenes, "PassLevel");
+  const double ecpm = std::stod(data.ecpm);
+  EXPECT_GE(ecpm, 20);
+  EXPECT_LE(ecpm, 40);
+
+  ASSERT_EQ(keys.size(), 1u);
+  const auto parts = Split(keys[0], ':');
+  ASSERT_EQ(parts.size(), 6u) << keys[0];
+  EXPECT_EQ(parts[0], "rv1");
+  EXPECT_EQ(parts[1], data.instanceID);
+  EXPECT_EQ(parts[2], data.ecpm);
+  const std::string body = keys[0].substr(0, keys[0].rfind(':'));
+  EXPECT_EQ(parts[5], HmacHex(app->SettingString("adVerificationSecret"), body));
+
+  // The next video is fetched at once.
+  EXPECT_TRUE(app->StepUntil([&] { return ads->IsAvailableRewardVideo(); }, kFrames, kDt));
+}
+
+TEST_F(RewardWorld, AVideoClosedEarlyInterruptsAndPaysNothing) {
+  Standin().GetScript().rewardOutcome = AdsStandin::RewardOutcome::Close;
+  StartAndWaitForVideo();
+  ads->ShowRewardVideo("Task");
+  ASSERT_TRUE(app->StepUntil([&] { return Seen("interrupt"); }, kFrames, kDt));
+  app->StepSeconds(3, kDt);
+  EXPECT_FALSE(Seen("complete"));
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(impressions.size(), 1u);
+  EXPECT_TRUE(Seen("loaded"));
+}
+
+TEST_F(RewardWorld, AVideoAskedForWithoutInventoryIsAPlayError) {
+  Standin().SetFill(AdsStandin::Format::Reward, false);
+  int errors = 0;
+  ads->onRewardPlayError.push_back([&] { ++errors; });
+  ads->Init();
+  ASSERT_TRUE(app->StepUntil([&] { return ads->isInitAdsSucceed; }, kFrames, kDt));
+  app->StepSeconds(1, kDt);
+  EXPECT_FALSE(ads->IsAvailableRewardVideo());
+  ads->ShowRewardVideo("PassLevel");
+  app->Step(kDt);
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(Seen("open"));
+}
+
+}  // namespace
+}  // namespace ads_test
