@@ -40,7 +40,7 @@ bool ValidAdUnit(const std::string& id) {
   });
 }
 
-// Digits with at most one dot, as the services read an eCPM.
+// Digits with at most one dot inside, as the services read an eCPM.
 bool PlainDecimal(const std::string& text) {
   if (text.empty() || text.size() > kMaxEcpm) return false;
   int dots = 0, digits = 0;
@@ -52,7 +52,7 @@ bool PlainDecimal(const std::string& text) {
     else
       return false;
   }
-  return dots <= 1 && digits > 0;
+  return dots <= 1 && digits > 0 && text.front() != '.' && text.back() != '.';
 }
 
 // The library's object: every call goes to the stand-in while it is alive.

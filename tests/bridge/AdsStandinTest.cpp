@@ -322,8 +322,10 @@ TEST_F(AdNetwork, TheVerificationIdIsSignedInTheServicesFormat) {
     const char* wantEcpm;
   };
   const Case cases[] = {
-      {"u1", "", "u1", "0"},                     // no eCPM from the network
-      {"u1", "1.2.3", "u1", "0"},                // not a plain decimal
+      {"u1", "", "u1", "0"},  // no eCPM from the network
+      {"u1", "1.2.3", "u1", "0"},
+      {"u1", ".5", "u1", "0"},
+      {"u1", "7.", "u1", "0"},                   // not a plain decimal
       {"bad unit:x", "5", "standin_unit", "5"},  // outside the allowed characters
       {"", "5", "standin_unit", "5"},            // none
       {"u1", "12345678901234567", "u1", "0"},    // too long
