@@ -519,7 +519,8 @@ def avatar_default(size):
 
 
 def avatar_frame(size, ring):
-    """A ring laid over the avatar: transparent inside, a white band with a coloured edge."""
+    """A ring laid over the avatar: transparent inside, a white band with a coloured edge, and
+    white corners, so a square picture under it shows round on a white panel."""
     img = Img(size, size)
     c = size / 2
 
@@ -527,10 +528,10 @@ def avatar_frame(size, ring):
         d = sd_circle(x, y, c, c, c - 2)
         a = cover(d)
         if a <= 0:
-            return None
+            return (1, 1, 1, 1)
         band = cover(-(d + size * 0.06))  # 1 inside the band's inner edge
         col = mix((1, 1, 1, 1), ring, cover(-(d + size * 0.025)) * (1 - band))
-        return with_alpha(col, a * (1 - band))
+        return mix((1, 1, 1, 1), with_alpha(col, 1 - band), a) if a < 1 else with_alpha(col, 1 - band)
 
     img.paint(shade)
     return img

@@ -1,0 +1,245 @@
+// The login screen and the settings panel on the shipped layout and atlases, in a fresh App
+// with the root object's services (request layer, network manager, both player records), the
+// scripted WeChat stand-in and a scripted game server that also serves avatar pictures. Links
+// are recorded instead of opened; pictures decode with SDL2_image.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "bridge/java/JavaEnv.h"
+#include "bridge/standin/WechatStandin.h"
+#include "engine/App.h"
+#include "engine/Files.h"
+#include "engine/ImageDecoder.h"
+#include "engine/LinkOpener.h"
+#include "engine/sdl/SdlImageDecoder.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutBuilder.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UiBehaviour.h"
+#include "engine/ui/UiContext.h"
+#include "game/account/LoginUI.h"
+#include "game/account/SelfSettingUI.h"
+#include "game/analytics/CAnalytics.h"
+#include "game/app/TipsUI.h"
+#include "game/app/UIMain.h"
+#include "game/app/UITextHint.h"
+#include "game/app/gameRoot.h"
+#include "game/config/XMLRoot.h"
+#include "game/config/configJson.h"
+#include "game/player/DB.h"
+#include "game/player/UserData.h"
+#include "game/player/UserDataStorage.h"
+#include "game/server/CWebRequest.h"
+#include "game/server/NetworkManager.h"
+#include "support/LogCapture.h"
+#include "support/ScriptedServer.h"
+#include "support/TempDir.h"
+
+namespace account_test {
+
+using Json = nlohmann::json;
+using bridge::standin::WechatStandin;
+
+struct Seen {
+  std::string method, path, body;
+};
+
+// A scripted game server: each path answers a set envelope (success without records when
+// unset); "/avatar" paths answer a set status and body. Every request is noted.
+class GameServer {
+ public:
+  GameServer() {
+    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      seen_.push_back({req.method, req.path, req.body});
+      // One request per connection: a reused connection can stall a reply here for seconds.
+      res.set_header("Connection", "close");
+      if (auto a = pictures_.find(req.path); a != pictures_.end()) {
+        res.status = a->second.first;
+        res.set_content(a->second.second, "image/png");
+        return;
+      }
+      auto it = answers_.find(req.path);
+      res.set_content(it != answers_.end() ? it->second : Envelope(6000, nullptr),
+                      "application/json;charset=utf-8");
+    };
+    server_.Routes().Get(".*", handle);
+    server_.Routes().Post(".*", handle);
+    server_.Start();
+  }
+  static std::string Envelope(int32_t code, const Json& records) {
+    return Json{{"code", code}, {"msg", code == 6000 ? "success" : "fail"}, {"records", records}}
+        .dump();
+  }
+  void Answer(const std::string& path, int32_t code, const Json& records) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_[path] = Envelope(code, records);
+  }
+  void Picture(const std::string& path, int status, std::string body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pictures_[path] = {status, std::move(body)};
+  }
+  std::vector<Seen> Requests(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Seen> out;
+    for (const Seen& s : seen_)
+      if (s.path == path) out.push_back(s);
+    return out;
+  }
+  std::string Url(const std::string& path = "") const { return server_.Url(path); }
+
+ private:
+  testing_support::ScriptedServer server_;
+  std::mutex mutex_;
+  std::map<std::string, std::string> answers_;
+  std::map<std::string, std::pair<int, std::string>> pictures_;
+  std::vector<Seen> seen_;
+};
+
+struct AccountWorld {
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  GameServer server;
+  configJson config;
+  engine::App app;
+  engine::Object* ui = nullptr;
+  UIMain* main = nullptr;
+  TipsUI* tips = nullptr;
+  LoginUI* login = nullptr;
+  SelfSettingUI* setting = nullptr;
+  NetworkManager* net = nullptr;
+  UserDataStorage* record = nullptr;
+  UserData* legacy = nullptr;
+  WechatStandin* wechat = nullptr;
+  std::vector<std::string> opened;
+  engine::LinkOpener::Handler oldOpener;
+  std::shared_ptr<engine::ImageDecoder> oldDecoder;
+
+  explicit AccountWorld(int w = 1080, int h = 1920)
+      : app(engine::AppOptions{dir.Path(), "", "", 3, w, h}) {
+    oldOpener = engine::LinkOpener::SetHandler([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    oldDecoder = engine::ImageDecoder::Install(std::make_shared<engine::sdl::SdlImageDecoder>());
+    app.OverrideSetting("formalUrl", server.Url());
+    for (const char* name : {"atlasmain_bilinear", "atlasmain_point"}) {
+      auto manifest = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".sa");
+      auto png = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".png");
+      std::string error;
+      auto atlas =
+          manifest && png ? engine::ui::SpriteAtlas::Parse(*manifest, *png, &error) : nullptr;
+      EXPECT_TRUE(atlas) << name << ": " << error;
+      engine::ui::Atlases().Register(atlas);
+    }
+    engine::Object* root = app.CreateObject("gameRoot");
+    root->AddComponent<gameRoot>();
+    root->AddComponent<XMLRoot>();
+    root->AddComponent<CAnalytics>();
+    net = &root->AddComponent<NetworkManager>();
+    net->InitNetworkManager();
+    configJson::Use(&config);
+    root->AddComponent<CWebRequest>();
+    root->AddComponent<DB>().initDB();
+    record = &root->AddComponent<UserDataStorage>();
+    legacy = UserData::inst;
+
+    auto text = engine::files::ReadAll(app.PackagedDataPath() + "/ui/uimain.ui");
+    std::string error;
+    ui = engine::ui::BuildLayout(app, Json::parse(text.value_or("{}"), nullptr, false), nullptr,
+                                 &error);
+    EXPECT_TRUE(ui) << error;
+    if (!ui) return;
+    main = &ui->AddComponent<UIMain>();
+    tips = &ui->FindChild("tipsUI")->AddComponent<TipsUI>();
+    main->tipsUI = tips;
+    ui->FindChild("uiTextHint")->AddComponent<UITextHint>();
+    login = &ui->FindChild("loginUI")->AddComponent<LoginUI>();
+    setting = &ui->FindChild("settingUI")->AddComponent<SelfSettingUI>();
+    bridge::java::JavaEnv::Get();
+    wechat = WechatStandin::Current();
+    EXPECT_TRUE(wechat);
+    app.Step(1.f / 60);
+  }
+  ~AccountWorld() {
+    engine::LinkOpener::SetHandler(std::move(oldOpener));
+    engine::ImageDecoder::Install(std::move(oldDecoder));
+  }
+
+  void Script(WechatStandin::Mode mode, float delay = 0.1f) {
+    WechatStandin::Script s = wechat->GetScript();
+    s.mode = mode;
+    s.delaySeconds = delay;
+    wechat->SetScript(s);
+  }
+
+  engine::ui::Canvas& Canvas() { return *app.Ui().canvas; }
+  template <class T>
+  T* Get(const std::string& name) {
+    return engine::ui::FindElement<T>(*ui, name);
+  }
+  // An element by name, or "panel/name" for one below a panel (names repeat between panels).
+  engine::Object* Element(const std::string& name) {
+    const auto slash = name.find('/');
+    if (slash == std::string::npos) return engine::ui::FindElement(*ui, name);
+    engine::Object* panel = engine::ui::FindElement(*ui, name.substr(0, slash));
+    return panel ? engine::ui::FindElement(*panel, name.substr(slash + 1)) : nullptr;
+  }
+  bool Shown(const std::string& name) {
+    engine::Object* o = Element(name);
+    return o && o->ActiveInHierarchy();
+  }
+
+  engine::Vec2 PixelsOf(const std::string& name, engine::Vec2 at = {0.5f, 0.5f}) {
+    engine::Object* obj = Element(name);
+    EXPECT_TRUE(obj) << name;
+    if (!obj) return {};
+    engine::ui::Rect r = obj->GetComponent<engine::ui::RectTransform>()->WorldRect();
+    return Canvas().CanvasToScreen({r.x + r.w * at.x, r.y + r.h * at.y});
+  }
+  void Tap(engine::Vec2 px) {
+    app.GetInput().FingerDown(0, px);
+    app.Step(1.f / 60);
+    app.GetInput().FingerUp(0, px);
+    app.Step(1.f / 60);
+  }
+  void Tap(const std::string& name) { Tap(PixelsOf(name)); }
+
+  // Steps frames until pred holds (a few seconds of real time at most).
+  bool StepUntil(const std::function<bool()>& pred, double realSeconds = 5) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      app.Step(1.f / 60);
+    }
+    return true;
+  }
+
+  std::vector<Json> Calls(const std::string& name) const {
+    std::vector<Json> out;
+    for (const auto& [n, args] : CAnalytics::inst->calls)
+      if (n == name) out.push_back(args);
+    return out;
+  }
+  size_t JavaCalls(const std::string& method) const {
+    return bridge::java::JavaEnv::Get().CallsOf(method).size();
+  }
+  bool InPlaces(const std::string& place) const {
+    return std::find(main->endPos.begin(), main->endPos.end(), place) != main->endPos.end();
+  }
+  bool Registered(const std::string& panel) const {
+    return std::find(main->curPanel.begin(), main->curPanel.end(), panel) != main->curPanel.end();
+  }
+};
+
+}  // namespace account_test

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "AccountWorld.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+namespace {
+
+using account_test::AccountWorld;
+using account_test::Json;
+using Mode = bridge::standin::WechatStandin::Mode;
+
+constexpr float kDt = 1.f / 60;
+
+// The four sign-in reads answered with usable records.
+void AnswerSignInReads(AccountWorld& w) {
+  w.server.Answer("/user/info", 6000,
+                  Json{{"nickname", "阿花"}, {"invitationCode", "100007"}, {"openId", "o-1"}});
+  w.server.Answer("/account/info", 6000, Json{{"coinTotal", 800}, {"cashWithdrawAvailable", 0}});
+  w.server.Answer("/user/content/info", 6000, Json{{"content1", ""}});
+  w.server.Answer("/account/withdraw/dictionary", 6000, Json::array());
+}
+
+TEST(LoginUI, ShowingTheScreenTurnsTheAgreementOnAndAddsTheSignInPlaceOnce) {
+  AccountWorld w;
+  w.login->ShowLoginUI();
+  w.login->ShowLoginUI();
+  EXPECT_TRUE(w.Shown("loginObj"));
+  EXPECT_FALSE(w.Shown("oneCheckObj"));
+  EXPECT_FALSE(w.Shown("loadingObj"));
+  EXPECT_TRUE(w.Get<engine::ui::Toggle>("userProtocol")->IsOn());
+  EXPECT_EQ(std::count(w.main->endPos.begin(), w.main->endPos.end(), "signin"), 1);
+}
+
+// With the agreement off only its tip shows, whether WeChat is there or not; with it on and
+// WeChat missing, the install tip. Neither reaches WeChat.
+TEST(LoginUI, ALoginPressThatCannotGoOnShowsOneTipAndDoesNotCallWechat) {
+  struct Case {
+    const char* name;
+    bool agreed;
+    Mode wechat;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {"agreement off, WeChat there", false, Mode::Allow, "同意用户协议后方可登陆!"},
+      {"agreement off, WeChat missing", false, Mode::NotInstalled, "同意用户协议后方可登陆!"},
+      {"agreement on, WeChat missing", true, Mode::NotInstalled, "请先安装微信!"},
+  };
+  for (const Case& c : cases) {
+    AccountWorld w;
+    w.Script(c.wechat);
+    w.login->ShowLoginUI();
+    w.app.Step(kDt);
+    if (!c.agreed) w.Tap("userProtocol");
+    EXPECT_EQ(w.Get<engine::ui::Toggle>("userProtocol")->IsOn(), c.agreed) << c.name;
+    w.Tap("LoginBtn");
+    EXPECT_TRUE(w.Shown("tips_Obj")) << c.name;
+    EXPECT_EQ(w.Get<engine::ui::Text>("tips_Text")->text, c.tip) << c.name;
+    EXPECT_EQ(w.JavaCalls("WechatLogin"), 0u) << c.name;
+    EXPECT_TRUE(w.Calls("click_wechat_login").empty()) << c.name;
+    // The agreement tip is shown before WeChat is even asked about.
+    EXPECT_EQ(w.JavaCalls("checkWXInstall"), c.agreed ? 1u : 0u) << c.name;
+  }
+}
+
+TEST(LoginUI, TheTipStaysOneAndAHalfSecondsFadesHalfASecondAndAPressMeanwhileDoesNotRestartIt) {
+  AccountWorld w;
+  w.login->ShowLoginUI();
+  w.app.Step(kDt);
+  w.Tap("userProtocol");
+  w.Tap("LoginBtn");
+  ASSERT_TRUE(w.login->tipShowing);
+  EXPECT_FLOAT_EQ(w.login->TipAlpha(), 1);
+  w.app.StepSeconds(1.0f);
+  // A second press, and one on the other button after the agreement went back on: no restart.
+  w.Tap("LoginBtn");
+  w.Tap("userProtocol");
+  w.Script(Mode::NotInstalled);
+  w.Tap("LoginBtn");
+  EXPECT_EQ(w.Get<engine::ui::Text>("tips_Text")->text, "同意用户协议后方可登陆!");
+  // 1.5 s after the first press the fade is under way; it ends 0.5 s later.
+  w.app.StepSeconds(0.75f);
+  EXPECT_LT(w.login->TipAlpha(), 0.8f);
+  EXPECT_GT(w.login->TipAlpha(), 0.2f);
+  EXPECT_TRUE(w.Shown("tips_Obj"));
+  w.app.StepSeconds(0.25f);
+  EXPECT_FALSE(w.Shown("tips_Obj"));
+  EXPECT_FALSE(w.login->tipShowing);
+  // Once it is gone a press shows a tip again.
+  w.Tap("LoginBtn");
+  EXPECT_TRUE(w.Shown("tips_Obj"));
+  EXPECT_EQ(w.Get<engine::ui::Text>("tips_Text")->text, "请先安装微信!");
+}
+
+// Allowing in WeChat: the code goes to "/login"; its reply shows the loading view, sends the
+// four reads, and after 2 s with all four in the login screen goes.
+TEST(LoginUI, AllowingReachesTheLoginRequestAndItsReplyRunsTheSignInLoad) {
+  AccountWorld w;
+  w.Script(Mode::Allow, 0.2f);
+  w.server.Answer("/login", 6000, Json{{"refreshUid", "100007"}, {"token", ""}});
+  AnswerSignInReads(w);
+  w.login->ShowLoginUI();
+  w.app.Step(kDt);
+  w.Tap("LoginBtn");
+  EXPECT_EQ(w.JavaCalls("WechatLogin"), 1u);
+  EXPECT_EQ(w.Calls("click_wechat_login").size(), 1u);
+  ASSERT_TRUE(w.StepUntil([&] { return w.net->back.has_value(); }));
+  ASSERT_EQ(w.server.Requests("/login").size(), 1u);
+  const std::string body = w.server.Requests("/login")[0].body;
+  EXPECT_EQ(body.rfind("code=", 0), 0u) << body;
+  EXPECT_GT(body.size(), 5u);
+  EXPECT_EQ(w.Calls("login_succeed").size(), 1u);
+  EXPECT_TRUE(w.login->loadingShown);
+  EXPECT_TRUE(w.Shown("loadingObj"));
+  EXPECT_TRUE(w.Shown("progressObj"));
+  EXPECT_FALSE(w.Shown("loginObj"));
+  const float startedAt = w.app.Time();
+  ASSERT_TRUE(w.StepUntil([&] { return w.net->loadOkNum == 4; }));
+  for (const char* path :
+       {"/user/info", "/account/info", "/user/content/info", "/account/withdraw/dictionary"})
+    EXPECT_EQ(w.server.Requests(path).size(), 1u) << path;
+  // The bar is full, its head at the end; the view still waits out its 2 s.
+  w.app.Step(kDt);
+  EXPECT_FLOAT_EQ(w.login->progress, 1);
+  EXPECT_FLOAT_EQ(
+      w.Element("progHead")->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 1108);
+  if (w.app.Time() - startedAt < 1.8f) EXPECT_TRUE(w.login->GetObject().ActiveSelf());
+  ASSERT_TRUE(w.StepUntil([&] { return !w.login->GetObject().ActiveSelf(); }));
+  EXPECT_GE(w.app.Time() - startedAt, 1.9f);
+  // The invitation code became the device's customer id.
+  EXPECT_EQ(w.legacy->cid.get(), 100007);
+}
+
+TEST(LoginUI, AFailedLoginReplyLeavesTheLoginScreenAndTheButtonWorksAgain) {
+  AccountWorld w;
+  w.Script(Mode::Allow, 0.1f);
+  w.server.Answer("/login", 4001, nullptr);
+  w.login->ShowLoginUI();
+  w.app.Step(kDt);
+  w.Tap("LoginBtn");
+  ASSERT_TRUE(w.StepUntil([&] { return w.server.Requests("/login").size() == 1; }));
+  w.app.StepSeconds(0.5f);
+  EXPECT_FALSE(w.login->loadingShown);
+  EXPECT_TRUE(w.Shown("loginObj"));
+  EXPECT_FALSE(w.Shown("tips_Obj"));
+  EXPECT_TRUE(w.server.Requests("/user/info").empty());
+  w.Tap("LoginBtn");
+  EXPECT_TRUE(w.StepUntil([&] { return w.server.Requests("/login").size() == 2; }));
+}
+
+// Every answer but success reports "login_fail" with its reason, hides the busy overlay and
+// sends nothing to the server; the screen stays.
+TEST(LoginUI, WechatAnswersOtherThanSuccessReportTheirReasons) {
+  struct Case {
+    const char* answer;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {R"({"msg":"-1","data":""})", "应用程序未安装"},
+      {R"({"msg":"-3","data":""})", "授权操作取消"},
+      {R"({"msg":"-4","data":""})", "授权失败"},
+      {R"({"data":"abc"})", "授权失败"},
+      {R"({"msg":"1"})", "授权失败"},  // success without a code
+      {"not json", "授权失败"},
+  };
+  for (const Case& c : cases) {
+    AccountWorld w;
+    w.login->ShowLoginUI();
+    w.main->ShowLoadUI(true);
+    w.app.SendMessage("gameRoot", "weChatLogin", c.answer);
+    w.app.StepSeconds(0.3f);
+    auto fails = w.Calls("login_fail");
+    ASSERT_EQ(fails.size(), 1u) << c.answer;
+    EXPECT_EQ(fails[0]["reason"], c.reason) << c.answer;
+    EXPECT_TRUE(w.Calls("login_succeed").empty()) << c.answer;
+    EXPECT_TRUE(w.server.Requests("/login").empty()) << c.answer;
+    EXPECT_TRUE(w.Shown("loginObj")) << c.answer;
+  }
+}
+
+TEST(LoginUI, CancellingTheWechatSheetReportsTheCancelReason) {
+  AccountWorld w;
+  w.Script(Mode::Cancel, 0.1f);
+  w.login->ShowLoginUI();
+  w.app.Step(kDt);
+  w.Tap("LoginBtn");
+  ASSERT_TRUE(w.StepUntil([&] { return !w.Calls("login_fail").empty(); }));
+  EXPECT_EQ(w.Calls("login_fail")[0]["reason"], "授权操作取消");
+  EXPECT_TRUE(w.server.Requests("/login").empty());
+}
+
+// The loading routine gives up after 5 s without all four replies and shows the quick login
+// for a device that signed in before, the full one otherwise.
+TEST(LoginUI, ALoadNotCompleteIn5SecondsBringsTheLoginViewBack) {
+  for (int64_t cid : {0, 100007}) {
+    AccountWorld w;
+    w.legacy->cid = cid;
+    w.login->ShowLoading(false);
+    w.net->needLoadOk = true;
+    w.net->loadOkNum = 3;
+    w.login->StartLoading();
+    w.app.StepSeconds(1.f);
+    EXPECT_FLOAT_EQ(w.login->progress, 0.75f);
+    EXPECT_NEAR(
+        w.Element("progHead")->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 831,
+        0.01);
+    w.app.StepSeconds(4.1f);
+    EXPECT_FALSE(w.Shown("loadingObj")) << cid;
+    EXPECT_EQ(w.Shown("oneCheckObj"), cid != 0) << cid;
+    EXPECT_EQ(w.Shown("loginObj"), cid == 0) << cid;
+  }
+}
+
+TEST(LoginUI, TheLoadingViewCanHideItsProgressAndStartsEmpty) {
+  AccountWorld w;
+  w.login->SetProgress(0.5f);
+  w.login->ShowLoading(true);
+  EXPECT_TRUE(w.Shown("loadingObj"));
+  EXPECT_FALSE(w.Shown("progressObj"));
+  EXPECT_FALSE(w.Shown("loginObj"));
+  EXPECT_FLOAT_EQ(w.login->progress, 0);
+  EXPECT_TRUE(w.InPlaces("signin"));
+}
+
+TEST(LoginUI, TallScreensScaleTheAdaptationPart) {
+  struct Case {
+    int w, h;
+    float scale;
+  };
+  // 1080 × 2400: the root is 3200 units tall, scale 0.51428574 / 0.45.
+  const Case cases[] = {{1080, 1920, 1.f}, {1080, 2400, 0.51428574f / 0.45f}, {1440, 2560, 1.f}};
+  for (const Case& c : cases) {
+    AccountWorld w(c.w, c.h);
+    w.login->ShowLoginUI();
+    EXPECT_NEAR(w.Element("adaptation")->localScale.x, c.scale, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(w.Element("adaptation")->localScale.y, c.scale, 1e-4) << c.w << "x" << c.h;
+  }
+}
+
+TEST(LoginUI, ThePrivacyAndAgreementLinksOpenTheirAddresses) {
+  AccountWorld w;
+  w.app.OverrideSetting("privacyPolicyUrl", "https://example.test/privacy");
+  w.app.OverrideSetting("userAgreementUrl", "https://example.test/agreement");
+  w.login->ShowLoginUI();
+  w.app.Step(kDt);
+  w.Tap("yinsiBtn");
+  w.Tap("xieyiBtn");
+  EXPECT_EQ(w.opened, (std::vector<std::string>{"https://example.test/privacy",
+                                                "https://example.test/agreement"}));
+}
+
+TEST(LinkOpener, OnlyWebAddressesAreOpened) {
+  AccountWorld w;
+  for (const char* bad :
+       {"", "file:///etc/passwd", "--help", "https://", "https://a b", "javascript:alert(1)"})
+    EXPECT_FALSE(engine::LinkOpener::Open(bad)) << bad;
+  EXPECT_TRUE(w.opened.empty());
+  EXPECT_TRUE(engine::LinkOpener::Open("http://example.test/x?a=1&b=2"));
+  EXPECT_EQ(w.opened.size(), 1u);
+}
+
+}  // namespace
