@@ -56,6 +56,17 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
   if (worldPositionStays) SetWorldPosition(world);
 }
 
+void Object::SetAsLastSibling() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  auto it =
+      std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
+  if (it == siblings.end() || std::next(it) == siblings.end()) return;
+  std::unique_ptr<Object> self = std::move(*it);
+  siblings.erase(it);
+  siblings.push_back(std::move(self));
+}
+
 Vec3 Object::WorldScale() const {
   Vec3 s = localScale;
   for (const Object* p = parent_; p; p = p->parent_) s = s.Scaled(p->localScale);

@@ -40,6 +40,8 @@ class Object {
   Object* FindDescendant(const std::string& name) const;
   // Moves this object under another parent, keeping its world position when asked.
   void SetParent(Object* newParent, bool worldPositionStays = true);
+  // Moves this object to the end of its parent's children (drawn last, in front).
+  void SetAsLastSibling();
   template <class F>
   void ForEachChild(F&& f) const {
     for (auto& c : children_) f(*c);

@@ -17,15 +17,17 @@ Routine::Handle Leaf(Routine::Handle h) {
 
 RoutineId RoutineScheduler::Start(Component* host, Routine routine, uint64_t, double) {
   if (!routine.Valid()) return {};
-  auto entry = std::make_unique<Entry>(Entry{nextId_++, host, std::move(routine)});
+  const uint64_t id = nextId_++;
+  auto entry = std::make_unique<Entry>(Entry{id, host, std::move(routine)});
   Entry* e = entry.get();
   entries_.push_back(std::move(entry));
   ++depth_;
   e->routine.GetHandle().resume();
   --depth_;
   if (e->routine.Done()) e->stopped = true;
+  // A routine that ended at once is swept here: e may be gone after this.
   if (depth_ == 0) Sweep();
-  return RoutineId(e->id);
+  return RoutineId(id);
 }
 
 bool RoutineScheduler::Ready(const Routine& r, uint64_t frame, double now) {

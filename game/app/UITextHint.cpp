@@ -62,7 +62,7 @@ void UITextHint::Show(const std::string& txt) {
   if (centerTxtLabel) centerTxtLabel->text = txt;
   // In front of every other part of the interface.
   engine::Object& self = GetObject();
-  if (self.Parent()) self.SetParent(self.Parent(), false);
+  self.SetAsLastSibling();
 
   if (tipState == 0) {
     tipState = 1;

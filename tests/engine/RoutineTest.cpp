@@ -174,3 +174,24 @@ TEST(RoutineCompiler, AnAwaitedLambdaWithCapturesIsDestroyedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoutineScheduling, ARoutineThatEndsAtOnceLeavesNothingRunningAndAnIdToIgnore) {
+  testing_support::TempDir dir;
+  engine::App app({.persistentDir = dir.Path()});
+  auto& host = app.CreateObject("host")->AddComponent<Host>();
+  int ran = 0;
+  auto body = [](int& ran) -> Routine {
+    ++ran;
+    co_return;
+  };
+  engine::RoutineId id = host.StartRoutine(body(ran));
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(id);
+  EXPECT_EQ(app.Routines().Count(), 0u);
+  host.StopRoutine(id);  // stopping a finished routine is harmless
+  app.Step(0.1f);
+}
+
+}  // namespace
