@@ -493,8 +493,8 @@ def check_box(size, on):
             tick = min(sd_segment(x, y, size * 0.27, size * 0.52, size * 0.44, size * 0.69, size * 0.06),
                        sd_segment(x, y, size * 0.44, size * 0.69, size * 0.74, size * 0.34, size * 0.06))
             return with_alpha(mix(green, (1, 1, 1, 1), cover(tick)), a)
-        ring = cover(-(d + size * 0.08))
-        return with_alpha(mix(grey, (1, 1, 1, 1), ring), a)
+        inner = cover(d + size * 0.08)  # 1 inside the grey ring
+        return with_alpha(mix(grey, (1, 1, 1, 1), inner), a)
 
     img.paint(shade)
     return img
@@ -529,7 +529,7 @@ def avatar_frame(size, ring):
         a = cover(d)
         if a <= 0:
             return (1, 1, 1, 1)
-        band = cover(-(d + size * 0.06))  # 1 inside the band's inner edge
+        band = cover(d + size * 0.06)  # 1 inside the band's inner edge
         col = mix((1, 1, 1, 1), ring, cover(-(d + size * 0.025)) * (1 - band))
         return mix((1, 1, 1, 1), with_alpha(col, 1 - band), a) if a < 1 else with_alpha(col, 1 - band)
 
