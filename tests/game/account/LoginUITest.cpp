@@ -262,3 +262,24 @@ TEST(LinkOpener, OnlyWebAddressesAreOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quick login view of a returning device works like the full one, with its own toggle.
+TEST(LoginUI, TheQuickLoginViewReadsItsOwnToggle) {
+  AccountWorld w;
+  w.login->ShowLoginAgain(true);
+  w.app.Step(1.f / 60);
+  ASSERT_TRUE(w.Shown("oneCheckObj"));
+  w.Tap("oneCkeckToggle");
+  w.Tap("oneCheckLogInBtn");
+  EXPECT_EQ(w.Get<engine::ui::Text>("tips_Text")->text, "同意用户协议后方可登陆!");
+  EXPECT_EQ(w.JavaCalls("WechatLogin"), 0u);
+  w.Tap("oneCkeckToggle");
+  w.Tap("oneCheckLogInBtn");
+  EXPECT_EQ(w.JavaCalls("WechatLogin"), 1u);
+  w.Tap("yinsiBtn2");
+  EXPECT_EQ(w.opened.size(), 1u);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "AccountWorld.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/app/MusicManager.h"
 
 namespace {
 
@@ -190,6 +191,34 @@ TEST(SelfSettingUI, AnAvatarAddressThatIsNotAWebAddressIsNotFetched) {
   w.setting->InitSettingUI();
   EXPECT_FALSE(w.setting->AvatarLoading());
   EXPECT_EQ(AvatarSprite(w), "avatar_default");
+}
+
+}  // namespace
+
+namespace {
+
+// The music and sound switches go through the audio part, which changes both records; the
+// switch is redrawn from them.
+TEST(SelfSettingUI, TheMusicAndSoundSwitchesToggleTheAudioAndRedraw) {
+  AccountWorld w;
+  auto& music = w.app.Find("gameRoot")->AddComponent<MusicManager>();
+  gameRoot::inst->musicManager = &music;
+  w.app.Step(1.f / 60);
+  w.setting->InitSettingUI();
+  w.app.Step(1.f / 60);
+  ASSERT_TRUE(w.Shown("musicOn"));
+  ASSERT_TRUE(w.Shown("soundOn"));
+  w.Tap("musicBtn");
+  EXPECT_EQ(w.record->musicState, 0);
+  EXPECT_EQ(w.legacy->musicState.get(), 0);
+  EXPECT_TRUE(w.Shown("musicOff"));
+  EXPECT_TRUE(w.Shown("soundOn"));
+  w.Tap("soundBtn");
+  EXPECT_EQ(w.record->soundState, 0);
+  EXPECT_TRUE(w.Shown("soundOff"));
+  w.Tap("musicBtn");
+  EXPECT_TRUE(w.Shown("musicOn"));
+  EXPECT_EQ(w.legacy->musicState.get(), 1);
 }
 
 }  // namespace
