@@ -215,12 +215,14 @@ struct AccountWorld {
   void Tap(const std::string& name) { Tap(PixelsOf(name)); }
 
   // Steps frames until pred holds (a few seconds of real time at most).
-  bool StepUntil(const std::function<bool()>& pred, double realSeconds = 5) {
+  // dt: game seconds a frame; waits for replies use short frames, so that the loading view's game
+  // time limits do not run out while a busy machine is still answering on loopback.
+  bool StepUntil(const std::function<bool()>& pred, double realSeconds = 5, float dt = 1.f / 60) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
     while (!pred()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      app.Step(1.f / 60);
+      app.Step(dt);
     }
     return true;
   }

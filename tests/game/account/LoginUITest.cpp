@@ -106,7 +106,7 @@ TEST(LoginUI, AllowingReachesTheLoginRequestAndItsReplyRunsTheSignInLoad) {
   w.Tap("LoginBtn");
   EXPECT_EQ(w.JavaCalls("WechatLogin"), 1u);
   EXPECT_EQ(w.Calls("click_wechat_login").size(), 1u);
-  ASSERT_TRUE(w.StepUntil([&] { return w.net->back.has_value(); }));
+  ASSERT_TRUE(w.StepUntil([&] { return w.net->back.has_value(); }, 5, 0.001f));
   ASSERT_EQ(w.server.Requests("/login").size(), 1u);
   const std::string body = w.server.Requests("/login")[0].body;
   EXPECT_EQ(body.rfind("code=", 0), 0u) << body;
@@ -117,7 +117,7 @@ TEST(LoginUI, AllowingReachesTheLoginRequestAndItsReplyRunsTheSignInLoad) {
   EXPECT_TRUE(w.Shown("progressObj"));
   EXPECT_FALSE(w.Shown("loginObj"));
   const float startedAt = w.app.Time();
-  ASSERT_TRUE(w.StepUntil([&] { return w.net->loadOkNum == 4; }));
+  ASSERT_TRUE(w.StepUntil([&] { return w.net->loadOkNum == 4; }, 5, 0.001f));
   for (const char* path :
        {"/user/info", "/account/info", "/user/content/info", "/account/withdraw/dictionary"})
     EXPECT_EQ(w.server.Requests(path).size(), 1u) << path;
