@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
-#include "game/ads/CVemora.h"
+#include "game/ads/CVemoraCalls.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/MusicManager.h"
 #include "game/app/TipsUI.h"
@@ -25,25 +25,8 @@ SelfSettingUI* SelfSettingUI::Instance = nullptr;
 
 namespace {
 
-template <class V = CVemora>
-void ShowNative() {
-  if constexpr (requires(V * v) { v->ShowNativeAd(); })
-    if (V::instance) V::instance->ShowNativeAd();
-}
-
-// Hides a native ad that is showing and preloads the next one.
-template <class V = CVemora>
-void HideShownNative() {
-  if constexpr (requires(V * v) {
-                  bool(v->nativeIsShowed);
-                  v->HideNative();
-                  v->LoadNativeAd();
-                }) {
-    if (!V::instance || !V::instance->nativeIsShowed) return;
-    V::instance->HideNative();
-    V::instance->LoadNativeAd();
-  }
-}
+using cvemora_calls::HideShownNative;
+using cvemora_calls::ShowNative;
 
 MusicManager* Music() {
   return gameRoot::inst ? gameRoot::inst->musicManager : nullptr;

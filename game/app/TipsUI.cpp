@@ -7,7 +7,7 @@
 #include "engine/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/ads/CVemora.h"
+#include "game/ads/CVemoraCalls.h"
 #include "game/app/MusicManager.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
@@ -16,35 +16,9 @@ TipsUI* TipsUI::inst = nullptr;
 
 namespace {
 
-// The ad controller's calls; each reaches CVemora once it has that member.
-template <class V = CVemora>
-void ShowIntersPage(const std::string& scene) {
-  if constexpr (requires(V * v) { v->OnShowIntersPage(scene); }) {
-    if (V::instance) V::instance->OnShowIntersPage(scene);
-  } else {
-    spdlog::debug("interstitial page {} skipped: the ad controller has no OnShowIntersPage", scene);
-  }
-}
-
-template <class V = CVemora>
-void ShowNative() {
-  if constexpr (requires(V * v) { v->ShowNativeAd(); })
-    if (V::instance) V::instance->ShowNativeAd();
-}
-
-// Hides a native ad that is showing and preloads the next one.
-template <class V = CVemora>
-void HideShownNative() {
-  if constexpr (requires(V * v) {
-                  bool(v->nativeIsShowed);
-                  v->HideNative();
-                  v->LoadNativeAd();
-                }) {
-    if (!V::instance || !V::instance->nativeIsShowed) return;
-    V::instance->HideNative();
-    V::instance->LoadNativeAd();
-  }
-}
+using cvemora_calls::HideShownNative;
+using cvemora_calls::ShowIntersPage;
+using cvemora_calls::ShowNative;
 
 }  // namespace
 
