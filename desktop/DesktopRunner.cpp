@@ -10,6 +10,7 @@
 #include "desktop/MazePlayScene.h"
 #include "engine/App.h"
 #include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlImageDecoder.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlWindow.h"
 
@@ -37,6 +38,9 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight) {
   ao.screenWidth = screenWidth;
   ao.screenHeight = screenHeight;
   app_ = std::make_unique<engine::App>(std::move(ao));
+  // Downloaded pictures (the avatar) are decoded with SDL2_image on the desktop.
+  if (!engine::ImageDecoder::Current())
+    engine::ImageDecoder::Install(std::make_shared<engine::sdl::SdlImageDecoder>());
   // Addresses given on the command line win over the settings file for this run.
   if (!options_.serverUrl.empty()) app_->OverrideSetting("formalUrl", options_.serverUrl);
   if (!options_.cdnUrl.empty()) app_->OverrideSetting("_resUrl", options_.cdnUrl);
