@@ -6,6 +6,7 @@
 
 #include "engine/App.h"
 #include "game/app/TipsUI.h"
+#include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
 #include "game/maze/LevelManager.h"
 #include "game/maze/MazeGameManager.h"
@@ -19,6 +20,13 @@ void GameUI::Awake() {
   Instance = this;
   GetApp().ClearOnTeardown(Instance);
 }
+
+void GameUI::InitGameUI(bool) {
+  // The full set-up (buttons, level select, gates) follows with the game screen's layout.
+  if (UIMain::inst) UIMain::inst->AddCurrentPanel("gameUI");
+}
+
+void GameUI::ShowRedPacketEffect() {}
 
 void GameUI::LevelStart() {
   LevelManager* levels = gameRoot::inst->levelManager;

@@ -6,9 +6,17 @@
 
 #include "engine/Component.h"
 
+namespace engine {
+class Object;
+}
+
 class GameUI : public engine::Component {
  public:
   static GameUI* Instance;
+
+  // The in-level part of the screen (board view, level label, buttons); hidden while the level
+  // select is shown.
+  engine::Object* mainGameUi = nullptr;
 
   std::string levelText;
   // Engine time at which the current level was started or restarted.
@@ -29,6 +37,8 @@ class GameUI : public engine::Component {
   void Awake() override;
   void Update() override;
 
+  // Sets the screen up; called once by the start-up with shouldCreat true.
+  void InitGameUI(bool shouldCreat);
   // Builds and starts the level `curLevel`.
   void LevelStart();
   // Called once per won level, by the painting step or the skip button.
@@ -38,6 +48,8 @@ class GameUI : public engine::Component {
   // Writes the balance after `timer` seconds, once refreshing is allowed (only while the
   // screen is active).
   void RefreshUserAmount(float timer);
+  // The coupon fly effect from the red-packet panel to the balance and the piggy button.
+  void ShowRedPacketEffect();
   // The notice list has arrived with entries: shows the first.
   void ShowNotice();
   // The notice list is empty or failed: hides the strip and asks again later.

@@ -15,6 +15,13 @@ void RedEnvelopeUI::OnDestroy() {
   if (inst == this) inst = nullptr;
 }
 
+void RedEnvelopeUI::InitRedEnvelopeUI(RedenvelopeType t) {
+  // The panel's pages and buttons follow with its layout.
+  type = t;
+  packetType = GetType(t);
+  if (UIMain::inst) UIMain::inst->AddCurrentPanel("packetUI");
+}
+
 std::string RedEnvelopeUI::GetType(RedenvelopeType t) {
   switch (t) {
     case RedenvelopeType::PassLevel:

@@ -24,6 +24,8 @@ class RedEnvelopeUI : public engine::Component {
   // The mask that blocks the panel while the server is asked.
   bool loadingMaskShown = false;
 
+  // Opens the unopened page for a packet of that type.
+  void InitRedEnvelopeUI(RedenvelopeType t);
   // Shows the opened page with num coupons; None keeps the current type. originalAmount is
   // not used.
   void ShowAcceptView(int32_t num, int32_t originalAmount, RedenvelopeType newType);

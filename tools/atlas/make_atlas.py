@@ -664,9 +664,16 @@ def main():
     b["check_off"] = (check_box(72, False), (0, 0, 0, 0))
     b["avatar_default"] = (avatar_default(200), (0, 0, 0, 0))
     b["avatar_frame"] = (avatar_frame(232, hexc("ffb04a")), (0, 0, 0, 0))
+    # Each screen may draw its own sprites in a sprites_<screen>.py next to this file, with
+    # add(b, p) putting them into the smooth (b) and pixel (p) sets.
+    p = {"px_white": (flat(4, 4), (1, 1, 1, 1))}
+    here = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, here)
+    for fname in sorted(os.listdir(here)):
+        if fname.startswith("sprites_") and fname.endswith(".py"):
+            __import__(fname[:-3]).add(b, p)
     emit(out_dir, "atlasmain_bilinear", "bilinear", b, 1024)
 
-    p = {"px_white": (flat(4, 4), (1, 1, 1, 1))}
     p["px_check"] = (pixel_icon(PIXEL_ICONS["px_check"], hexc("38b46a")), (0, 0, 0, 0))
     p["px_lock"] = (pixel_icon(PIXEL_ICONS["px_lock"], hexc("8a93a8")), (0, 0, 0, 0))
     p["px_star"] = (pixel_icon(PIXEL_ICONS["px_star"], hexc("ffc21f")), (0, 0, 0, 0))
