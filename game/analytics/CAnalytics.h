@@ -60,10 +60,68 @@ class CAnalytics : public engine::Component {
   void OnSettingClose();
   void OnVibratorStateChange(int32_t vibratorState);
 
+  // ---- Level flow and game screen ----
+  // "firstreach_homepage" / "reach_homepage" with the seconds since the app started.
+  void OnReachHomeList(double timeconsuming);
+  void OnReachHome(double timeconsuming);
+  // "link_start" (level, first_begin) and "link_complete" (level, duration).
+  void OnLevelStartEvent(int32_t level, int32_t firstBegin);
+  void OnLevelComplete(int32_t level, int32_t duration);
+  // User property "level_start" (the restart button sends 0).
+  void OnLevelStart(int32_t level);
+  // Buttons of the game screen, without properties.
+  void OnWithdrawClick();
+  void OnDailyCheckInClick();
+  void OnPiggyClick();
+
+  // ---- Red packets and ads (position names) ----
+  void OnRewardRequest(const std::string& position);
+  void OnReawrdRequestFrist(const std::string& position);
+  void OnRewardShow(const std::string& position);
+  void OnInterstitialRequest(const std::string& position);
+  void OnInterstitialShow(const std::string& position);
+  void OnInterstitialClick(const std::string& position);
+  void OnIntersPageRequest(const std::string& position);
+  void OnIntersPageShow(const std::string& position);
+  void OnIntersPageClick(const std::string& position);
+  void OnPacketGet(const std::string& position);
+  void OnPacketOpen(const std::string& position);
+  // result = coupons x 10000.
+  void OnPacketGot(const std::string& position, int32_t result);
+  void OnPacketClose(const std::string& position);
+  // User properties "reward_frequency" and "interstitial_frequency" from the record's counters.
+  void OnTotalWatchRewardFrequency();
+  void OnInterstitialFrequency();
+
+  // ---- Start-up ----
+  // First start: user properties "first_open_time", "network", "install_version" and the event
+  // "first_open_time".
+  void OnFirstOpen();
+  void OnFirstAppOpen();
+  void OnNetwork();
+  void OnInstallVersion();
+  // Every start of the main interface: "current_version", "game_start", "last_login".
+  void CurrentVersion();
+  void OnGameStart();
+  void LastLogin();
+  // "dayloginavg", "daylink", "logintime" when the main screen shows after loading.
+  void SendUserDay();
+  // "app_end" with the last place of the player when the app goes to the background.
+  void OnAppEnd(const std::string& endPosition);
+  // The user snapshot sent at every save.
+  void SendUserAtSave();
+  // The play-time attribution step (with the attribution events).
+  void OnLogAdjustUserPlayTime();
+
   // The user properties given so far, in order; sending them on to the analytics bridge is
   // the job of the analytics client.
   std::vector<std::pair<std::string, nlohmann::json>> userProperties;
   // The event calls made so far (name and arguments), in order, until the analytics client
   // sends them.
   std::vector<std::pair<std::string, nlohmann::json>> calls;
+
+ private:
+  // Records an event and sends it to the analytics bridge (without a map when it has no
+  // properties).
+  void Event(const std::string& name, nlohmann::ordered_json props);
 };
