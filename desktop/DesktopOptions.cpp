@@ -25,7 +25,7 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, char** argv, int& 
       ->check(CLI::ExistingFile);
   cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--screenshot", o.screenshot, "Render the last frame offscreen to this PNG");
-  cli.add_option("--autoplay", o.autoplay, "Headless demo: play N levels")
+  cli.add_option("--autoplay", o.autoplay, "Demo: sign in and play N levels by itself")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", o.seed, "Seed of the random source");
   auto* width = cli.add_option("--width", o.width, "Window width in screen units")

@@ -14,13 +14,16 @@ struct DesktopOptions {
   std::string settingsFile;
   int frames = 0;  // 0 = run until quit (windowed) or the headless default
   std::string screenshot;
-  int autoplay = 0;
+  // Levels the demo plays (it signs in first); unset: no demo, the player plays.
+  std::optional<int> autoplay;
   std::optional<uint64_t> seed;
   // Window size in screen units; headless runs draw at twice this unless a size was given.
   int width = 540, height = 960;
   bool sizeGiven = false;
 
   static constexpr int kHeadlessDefaultFrames = 600;
+  // A headless demo runs until it is done, but never longer than this.
+  static constexpr int kAutoplayMaxFrames = 60 * 60 * 30;
 
   // Reads the options; on --help or a bad option prints what CLI11 says and returns the exit code.
   static std::optional<DesktopOptions> Parse(int argc, char** argv, int& exitCode);

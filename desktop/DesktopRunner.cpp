@@ -7,12 +7,18 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "desktop/MazePlayScene.h"
+#include "bridge/java/JavaEnv.h"
+#include "desktop/AutoPlayer.h"
+#include "desktop/WechatSheet.h"
 #include "engine/App.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlImageDecoder.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlWindow.h"
+#include "game/app/MainScene.h"
+#include "game/app/UIMain.h"
+#include "game/app/gameRoot.h"
+#include "services/ServicesServer.h"
 
 namespace desktop {
 
@@ -30,7 +36,29 @@ size_t CountObjects(const engine::Object& obj) {
 DesktopRunner::DesktopRunner(DesktopOptions options) : options_(std::move(options)) {}
 DesktopRunner::~DesktopRunner() = default;
 
-bool DesktopRunner::MakeApp(int screenWidth, int screenHeight) {
+bool DesktopRunner::StartEmbeddedServices() {
+  services::ServicesOptions so;
+  so.dataDir = (std::filesystem::path(options_.dataDir) / "services").string();
+  so.settingsFile = options_.settingsFile;
+  std::error_code ec;
+  std::filesystem::create_directories(so.dataDir, ec);
+  services_ = std::make_unique<services::ServicesServer>(std::move(so));
+  if (!services_->Start()) {
+    std::fprintf(stderr, "rollpaint: the stand-in services did not start\n");
+    services_.reset();
+    return false;
+  }
+  const std::string url = services_->BaseUrl();
+  app_->OverrideSetting("formalUrl", url);
+  if (app_->SettingString("_resUrl").empty()) app_->OverrideSetting("_resUrl", url);
+  if (app_->SettingString("antiAddictionUrl").empty())
+    app_->OverrideSetting("antiAddictionUrl", url);
+  std::printf("rollpaint: stand-in services on %s\n", url.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   engine::AppOptions ao;
   ao.persistentDir = options_.dataDir;
   ao.settingsFile = options_.settingsFile;
@@ -46,8 +74,19 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight) {
   if (!options_.cdnUrl.empty()) app_->OverrideSetting("_resUrl", options_.cdnUrl);
   if (!options_.antiAddictionUrl.empty())
     app_->OverrideSetting("antiAddictionUrl", options_.antiAddictionUrl);
-  scene_ = &MazePlayScene::Create(*app_, options_.autoplay);
+  if (app_->SettingString("formalUrl").empty() && !StartEmbeddedServices()) return false;
+
+  // The Android side's stand-ins (WeChat, ads, the activity) answer from here on.
+  bridge::java::JavaEnv::Get();
+  if (windowed) WechatSheet::Install(*app_);
+  BuildMainScene(*app_);
+  if (options_.autoplay) autoplay_ = &AutoPlayer::Install(*app_, *options_.autoplay);
   return true;
+}
+
+int DesktopRunner::ExitCode(int code) const {
+  if (autoplay_ && autoplay_->failed) return 1;
+  return code;
 }
 
 int DesktopRunner::Run() {
@@ -88,13 +127,19 @@ void DesktopRunner::PrintSummary(const char* mode) const {
 int DesktopRunner::RunHeadless() {
   int w = options_.sizeGiven ? options_.width : options_.width * 2;
   int h = options_.sizeGiven ? options_.height : options_.height * 2;
-  MakeApp(w, h);
-  int frames = options_.frames > 0 ? options_.frames : DesktopOptions::kHeadlessDefaultFrames;
+  if (!MakeApp(w, h, false)) return 1;
+  int frames = options_.frames > 0 ? options_.frames
+               : options_.autoplay ? DesktopOptions::kAutoplayMaxFrames
+                                   : DesktopOptions::kHeadlessDefaultFrames;
   for (int i = 0; i < frames && !app_->QuitRequested(); ++i) app_->Step(kFixedStep);
   int code = 0;
+  if (autoplay_ && !app_->QuitRequested() && options_.frames == 0) {
+    std::fprintf(stderr, "rollpaint: the demo did not finish within %d frames\n", frames);
+    code = 1;
+  }
   if (!options_.screenshot.empty() && !WriteScreenshot(w, h)) code = 1;
   PrintSummary("headless");
-  return code;
+  return ExitCode(code);
 }
 
 int DesktopRunner::RunWindowed() {
@@ -110,12 +155,25 @@ int DesktopRunner::RunWindowed() {
     std::fprintf(stderr, "rollpaint: %s\n", error.c_str());
     return 1;
   }
-  MakeApp(window->PixelWidth(), window->PixelHeight());
+  if (!MakeApp(window->PixelWidth(), window->PixelHeight(), true)) return 1;
   // Sound on the real device when there is one; otherwise the game plays on, silent.
   if (auto audio = engine::sdl::SdlAudio::Open(nullptr)) app_->SetAudioOutput(std::move(audio));
   window->onResized = [this](int w, int h) {
     app_->SetScreenSize(w, h);
-    scene_->OnScreenResized();
+    if (UIMain::inst) UIMain::inst->curSize = static_cast<float>(w) / static_cast<float>(h);
+  };
+  // Focus and minimising are the app's focus changes and going to the background.
+  window->onFocusLost = [] {
+    if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
+  };
+  window->onFocusGained = [] {
+    if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(true);
+  };
+  window->onMinimised = [] {
+    if (UIMain::inst) UIMain::inst->OnApplicationPause(true);
+  };
+  window->onRestored = [] {
+    if (UIMain::inst) UIMain::inst->OnApplicationPause(false);
   };
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(window->Renderer(), &info) == 0 && info.name)
@@ -144,7 +202,7 @@ int DesktopRunner::RunWindowed() {
   if (!options_.screenshot.empty() && !WriteScreenshot(window->PixelWidth(), window->PixelHeight()))
     code = 1;
   PrintSummary("window");
-  return code;
+  return ExitCode(code);
 }
 
 }  // namespace desktop

@@ -1,5 +1,6 @@
 // Runs one App on the desktop: in a window with a real clock, or headless on a fixed step,
-// and writes the offscreen screenshot of the last frame when asked.
+// against the configured servers or the stand-in services started in-process, and writes the
+// offscreen screenshot of the last frame when asked.
 #pragma once
 
 #include <memory>
@@ -10,10 +11,13 @@
 namespace engine {
 class App;
 }
+namespace services {
+class ServicesServer;
+}
 
 namespace desktop {
 
-class MazePlayScene;
+class AutoPlayer;
 
 class DesktopRunner {
  public:
@@ -23,17 +27,25 @@ class DesktopRunner {
   // Runs until quit or the frame limit; returns the process exit code.
   int Run();
 
+  // The App of the run (for tests), once made.
+  engine::App* GetApp() const { return app_.get(); }
+
  private:
-  bool MakeApp(int screenWidth, int screenHeight);
+  bool MakeApp(int screenWidth, int screenHeight, bool windowed);
+  // With no game server configured, the stand-in services run in-process on a free loopback
+  // port with their data in the data folder.
+  bool StartEmbeddedServices();
   int RunHeadless();
   int RunWindowed();
   // Renders the App's current frame offscreen and writes the PNG; false on failure.
   bool WriteScreenshot(int width, int height);
   void PrintSummary(const char* mode) const;
+  int ExitCode(int code) const;
 
   DesktopOptions options_;
+  std::unique_ptr<services::ServicesServer> services_;
   std::unique_ptr<engine::App> app_;
-  MazePlayScene* scene_ = nullptr;
+  AutoPlayer* autoplay_ = nullptr;
   std::string screenshotNote_;
 };
 

@@ -31,24 +31,12 @@ LoginUI* LoginUI::inst = nullptr;
 
 namespace {
 
-// Whether WeChat is on the device: the ad logic's answer once it has one, else the activity's.
-template <class V = CVemora>
+// Whether WeChat is on the device, as the ad controller's activity call answers (the
+// activity itself in a run without the ad controller).
 bool WechatInstalled() {
-  if constexpr (requires(V * v) { v->isWxInstall(); }) {
-    if (V::instance) return V::instance->isWxInstall() == 1;
-  }
+  if (CVemora::instance) return CVemora::instance->isWxInstall() == 1;
   bridge::java::JavaObjectPtr activity = ORBSDK::AndroidManager::currentlyActivity();
   return activity && activity->Call("checkWXInstall").AsLong() == 1;
-}
-
-// Sets up the game screen once the player's data is in (the start-up frame's step).
-template <class R = gameRoot>
-void InitGame() {
-  if constexpr (requires(R * r) { r->InitGame(); }) {
-    if (R::inst) R::inst->InitGame();
-  } else {
-    spdlog::debug("game screen set-up skipped: the root object has no InitGame yet");
-  }
 }
 
 void SetShown(engine::Object* obj, bool shown) {
@@ -188,7 +176,7 @@ engine::Routine LoginUI::LoadingRoutine() {
           spdlog::warn("invitation code is not a number; the device keeps its customer id");
         }
       }
-      InitGame();
+      if (root) root->InitGame();
       HideLoginUI();
       break;
     }

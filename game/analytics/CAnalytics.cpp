@@ -162,12 +162,17 @@ void CAnalytics::OnAppEnd(const std::string& endPosition) {
   Event("app_end", {{"end_position", endPosition}});
 }
 void CAnalytics::SendUserAtSave() {
-  // Only recorded: the profile snapshot is built by the analytics client.
-  calls.emplace_back("SendUserAtSave", nlohmann::json::object());
+  // The profile snapshot of every save is built by the analytics client; nothing goes out
+  // from here yet.
 }
-void CAnalytics::OnLogAdjustUserPlayTime() {
-  // Only recorded: the play-time milestones are sent with the attribution events.
-  calls.emplace_back("OnLogAdjustUserPlayTime", nlohmann::json::object());
+void CAnalytics::isNewPlayer() { Event("NewPlayer", {{"idata", 1}}); }
+void CAnalytics::InitAnalytic() {
+  calls.clear();
+  userProperties.clear();
+}
+void CAnalytics::OnLogAdjustUserPlayTime(float timer) {
+  // Only recorded: the play-time milestone is sent with the attribution events.
+  calls.emplace_back("OnLogAdjustUserPlayTime", nlohmann::json{{"timer", timer}});
 }
 
 void CAnalytics::OnLoadingDays() {

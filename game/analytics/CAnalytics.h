@@ -17,6 +17,10 @@ class CAnalytics : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
+  // Called by the start-up before the first event: starts with nothing recorded.
+  void InitAnalytic();
+  // "NewPlayer": a new player's first start.
+  void isNewPlayer();
   // Adds one user property and sends it at once.
   void WriteSingleAttrib(const std::string& key, const nlohmann::json& data);
   // "loading_days": the login day count of the legacy user record.
@@ -110,8 +114,8 @@ class CAnalytics : public engine::Component {
   void OnAppEnd(const std::string& endPosition);
   // The user snapshot sent at every save.
   void SendUserAtSave();
-  // The play-time attribution step (with the attribution events).
-  void OnLogAdjustUserPlayTime();
+  // The play-time attribution step with the seconds played (with the attribution events).
+  void OnLogAdjustUserPlayTime(float timer);
 
   // The user properties given so far, in order; sending them on to the analytics bridge is
   // the job of the analytics client.

@@ -1,5 +1,6 @@
-// The application root: lives on the root object of the main scene and holds the service
-// components every part of the game reaches through it.
+// The application root: lives on the root object of the main scene, creates the service
+// components every part of the game reaches through it, and drives the start from a cold
+// start to the game screen.
 #pragma once
 
 #include <memory>
@@ -7,11 +8,18 @@
 
 #include "engine/Component.h"
 
+class CAnalytics;
+class CWebRequest;
 class LevelManager;
 class MazeGameManager;
 class MusicManager;
 class NetLiving;
+class NetworkManager;
 class UserDataStorage;
+namespace engine {
+class Camera;
+class Object;
+}  // namespace engine
 
 class gameRoot : public engine::Component {
  public:
@@ -20,14 +28,23 @@ class gameRoot : public engine::Component {
   gameRoot();
   ~gameRoot() override;
 
+  CAnalytics* analytic = nullptr;
+  engine::Object* soundContainer = nullptr;
+  engine::Object* effectContainer = nullptr;
+  CWebRequest* webRequest = nullptr;
+  engine::Camera* mainCamera = nullptr;
   LevelManager* levelManager = nullptr;
   MazeGameManager* mazeGame = nullptr;
+  NetworkManager* networkManager = nullptr;
   MusicManager* musicManager = nullptr;
   UserDataStorage* userData = nullptr;
   // The splash ad is over; the music and the scene start wait for it.
   bool splashIsClose = false;
   // The legacy player object, made by initPlayerData.
   std::unique_ptr<NetLiving> HeroPlayer;
+  // Device memory in MB, and the real time (seconds) when the root was created.
+  int mem = 0;
+  double pauseBeginTime = 0;
   // The advertising id, once the ad SDK has delivered it.
   std::string googleId;
 
@@ -37,13 +54,25 @@ class gameRoot : public engine::Component {
   bool firstUpdateTime = false;
   float AutoTime = 1;
 
+  static constexpr int kTargetFrameRate = 60;
+
   void Awake() override;
+  void Start() override;
   void Update() override;
 
+  // The base interface resources are in: builds the main interface from "ui/uimain.ui" and
+  // starts the configuration load.
+  void InitUIRes();
   // Creates and sets up the legacy player object (after the legacy record is loaded).
   void initPlayerData();
   // The configuration is applied: the start-up goes on to the main interface.
   void xmlFinish();
+  // The main interface comes up and the loading screen closes.
+  void showMainUI();
+  // The loading of the player's account data, started by the login screen.
+  void StartLoadingRourinue();
+  // The player's data is in: the game screen is set up.
+  void InitGame();
   // Writes the legacy record; isQuit writes it even when nothing changed. Nothing happens
   // before the player object exists.
   void saveData(bool isQuit);

@@ -90,9 +90,10 @@ engine::Routine XMLRoot::LoadBaseRes() {
     co_await engine::NextFrame();
   }
   baseResLoaded = true;
-  // The start-up sequence builds the interface from the cached "ui/uimain.ui" from here on
-  // (its InitUIRes).
+  // The start-up builds the interface from the cached "ui/uimain.ui" and starts the
+  // configuration load.
   if (LoadingUI::inst) LoadingUI::inst->SetText("");
+  if (gameRoot::inst) gameRoot::inst->InitUIRes();
 }
 
 void XMLRoot::callbackLoadBase(const std::shared_ptr<const WWWRequest>& www,

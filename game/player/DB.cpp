@@ -58,7 +58,10 @@ void DB::initUserData() {
   UserData::inst = userData_.get();
   GetApp().ClearOnTeardown(UserData::inst);
   UserData& user = *userData_;
-  if (fresh) user.newUserData();
+  if (fresh) {
+    user.newUserData();
+    user.isnew = true;
+  }
 
   user.logindate = Fun::GetServerDate();
   user.updateData();

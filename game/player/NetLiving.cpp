@@ -3,6 +3,8 @@
 #include "engine/App.h"
 #include "game/ads/CommonUtils.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/CSoundManager.h"
+#include "game/app/MusicManager.h"
 #include "game/app/gameRoot.h"
 #include "game/player/UserData.h"
 
@@ -12,9 +14,23 @@ void NetLiving::InitNet() {
     player->CreateChild("npcPos");
   }
   UserData* user = UserData::inst;
+  if (player) {
+    CSoundManager& sound = player->AddComponent<CSoundManager>();
+    sound.openVol();
+    if (user && user->setupMusic == 1) sound.openMusicVol();
+    if (user && user->setupSound == 1)
+      sound.openSoundVol();
+    else
+      sound.closeSoundVol();
+  }
+  if (gameRoot::inst && gameRoot::inst->musicManager)
+    gameRoot::inst->musicManager->InitMusciLocal();
   if (!user) return;
   const int32_t code = ORBSDK::CommonUtils::GetVerCode();
-  if (user->app_release_no != code) {
+  if (user->isnew) {
+    user->isnew = false;
+    if (CAnalytics::inst) CAnalytics::inst->isNewPlayer();
+  } else if (user->app_release_no != code) {
     user->app_release_no = code;
     if (CAnalytics::inst) CAnalytics::inst->WriteSingleAttrib("app_release_no", code);
   }

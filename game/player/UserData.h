@@ -48,6 +48,10 @@ class UserData : public tbl_db {
   Stored<int32_t> setupSound{this, 0};
   Stored<std::string> userNetworkChannel{this, ""};
 
+  // Set while the record was made on this device in this run and the new player has not
+  // been reported yet (not stored).
+  bool isnew = false;
+
   // A record made on this device for the first time: today's day, the version code and the
   // new-user AB tests; marked for saving.
   void newUserData();

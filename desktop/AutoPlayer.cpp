@@ -1,0 +1,193 @@
+#include "desktop/AutoPlayer.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "engine/App.h"
+#include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiBehaviour.h"
+#include "engine/ui/UiContext.h"
+#include "game/account/LoginUI.h"
+#include "game/app/QuitGame.h"
+#include "game/app/UIMain.h"
+#include "game/app/gameRoot.h"
+#include "game/maze/LevelManager.h"
+#include "game/maze/MazeGameManager.h"
+#include "game/maze/MazeSolver.h"
+
+namespace desktop {
+
+namespace {
+
+bool Shown(engine::Object* obj) {
+  return obj && obj->ActiveInHierarchy();
+}
+
+engine::Object* Element(const std::string& name) {
+  return UIMain::inst ? engine::ui::FindElement(UIMain::inst->GetObject(), name) : nullptr;
+}
+
+bool PanelOpen(const std::string& name) {
+  if (!UIMain::inst) return false;
+  const auto& open = UIMain::inst->curPanel;
+  return std::find(open.begin(), open.end(), name) != open.end();
+}
+
+bool GameScreenUp() {
+  return PanelOpen("gameUI");
+}
+
+}  // namespace
+
+AutoPlayer& AutoPlayer::Install(engine::App& app, int levels) {
+  AutoPlayer& player = app.CreateObject("AutoPlayer")->AddComponent<AutoPlayer>();
+  player.levels = levels;
+  return player;
+}
+
+void AutoPlayer::Start() {
+  StartRoutine(Play());
+}
+
+void AutoPlayer::Stage(const std::string& text) {
+  std::printf("autoplay [%6.2f s]: %s\n", static_cast<double>(GetApp().Time()), text.c_str());
+  std::fflush(stdout);
+}
+
+void AutoPlayer::Fail(const std::string& why) {
+  failed = true;
+  std::fprintf(stderr, "autoplay: %s\n", why.c_str());
+  QuitGame::ExitGameConfirm("");
+}
+
+engine::Routine AutoPlayer::WaitFor(std::function<bool()> pred, std::string stage, bool* ok) {
+  const float deadline = GetApp().Time() + kStageTimeout;
+  while (!pred()) {
+    if (GetApp().Time() > deadline) {
+      *ok = false;
+      Fail(fmt::format("gave up waiting for {} after {} s", stage, kStageTimeout));
+      co_return;
+    }
+    co_await engine::NextFrame();
+  }
+  *ok = true;
+}
+
+engine::Routine AutoPlayer::Tap(engine::Object* element) {
+  if (!element) co_return;
+  auto* rect = element->GetComponent<engine::ui::RectTransform>();
+  engine::ui::Canvas* canvas = GetApp().Ui().canvas;
+  if (!rect || !canvas) co_return;
+  const engine::ui::Rect r = rect->WorldRect();
+  const engine::Vec2 px = canvas->CanvasToScreen({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+  engine::Input& input = GetApp().GetInput();
+  input.FingerDown(0, px);
+  co_await engine::NextFrame();
+  input.FingerUp(0, px);
+  co_await engine::NextFrame();
+}
+
+engine::Routine AutoPlayer::Swipe(Dir dir) {
+  engine::Input& input = GetApp().GetInput();
+  const engine::Vec2 from{GetApp().ScreenWidth() * 0.5f, GetApp().ScreenHeight() * 0.5f};
+  const GridStep step = DirStep(dir);
+  // Screen y grows upwards while rows grow downwards; 160 px is well past the 50 px a swipe
+  // needs.
+  const engine::Vec2 to{from.x + 160.f * static_cast<float>(step.dc),
+                        from.y - 160.f * static_cast<float>(step.dr)};
+  input.FingerDown(0, from);
+  co_await engine::NextFrame();
+  input.FingerMove(0, to);
+  co_await engine::NextFrame();
+  input.FingerUp(0, to);
+  co_await engine::NextFrame();
+}
+
+engine::Routine AutoPlayer::Play() {
+  bool ok = false;
+  Stage("starting");
+  co_await WaitFor(
+      [] {
+        return GameScreenUp() || (LoginUI::inst && (Shown(LoginUI::inst->loginObj) ||
+                                                    Shown(LoginUI::inst->oneCheckObj)));
+      },
+      "the login screen or the game screen", &ok);
+  if (!ok) co_return;
+  if (!GameScreenUp()) {
+    co_await SignIn();
+    if (failed) co_return;
+  } else {
+    Stage("returning player: straight to the game screen");
+  }
+  co_await WaitFor(GameScreenUp, "the game screen", &ok);
+  if (!ok) co_return;
+  Stage(fmt::format("game screen (level {})", gameRoot::inst && gameRoot::inst->levelManager
+                                                  ? gameRoot::inst->levelManager->curLevel
+                                                  : 0));
+  while (levelsWon < levels && !failed) co_await PlayLevel();
+  if (failed) co_return;
+  Stage(fmt::format("done: {} levels played", levelsWon));
+  QuitGame::ExitGameConfirm("");
+}
+
+engine::Routine AutoPlayer::SignIn() {
+  LoginUI* login = LoginUI::inst;
+  const bool oneCheck = Shown(login->oneCheckObj);
+  Stage(oneCheck ? "login screen (quick login)" : "login screen");
+  engine::ui::Toggle* agree = oneCheck ? login->oneCkeckToggle : login->userProtocol;
+  if (agree && !agree->IsOn()) co_await Tap(&agree->GetObject());
+  co_await Tap(oneCheck ? &login->oneCheckLogInBtn->GetObject() : &login->LoginBtn->GetObject());
+  Stage("WeChat asked");
+  // On the desktop the authorization sheet asks; the demo allows.
+  for (int frame = 0; frame < 600 && !GameScreenUp(); ++frame) {
+    engine::Object* allow = Element("btnAllow");
+    if (Shown(allow)) {
+      co_await Tap(allow);
+      break;
+    }
+    if (Shown(login->loadingObj)) break;
+    co_await engine::NextFrame();
+  }
+  bool ok = false;
+  co_await WaitFor([login] { return Shown(login->loadingObj) || GameScreenUp(); }, "the sign-in",
+                   &ok);
+  if (!ok) co_return;
+  Stage("signed in, loading the account");
+}
+
+engine::Routine AutoPlayer::PlayLevel() {
+  MazeGameManager* maze = gameRoot::inst ? gameRoot::inst->mazeGame : nullptr;
+  LevelManager* levelsMgr = gameRoot::inst ? gameRoot::inst->levelManager : nullptr;
+  if (!maze || !levelsMgr) {
+    Fail("no board");
+    co_return;
+  }
+  const int level = levelsMgr->curLevel;
+  bool ok = false;
+  co_await WaitFor([maze] { return !maze->isFinishGame && !maze->isMove && maze->isGamePause; },
+                   fmt::format("level {} to take swipes", level), &ok);
+  if (!ok) co_return;
+  auto moves = MazeSolver::Solve(maze->curData);
+  if (!moves) {
+    Fail(fmt::format("level {} has no solution", level));
+    co_return;
+  }
+  for (Dir d : *moves) {
+    co_await Swipe(d);
+    co_await engine::WaitUntil([maze] { return !maze->isMove; });
+    if (levelsMgr->curLevel != level) break;
+  }
+  co_await WaitFor([levelsMgr, level] { return levelsMgr->curLevel != level; },
+                   fmt::format("level {} to be won", level), &ok);
+  if (!ok) co_return;
+  ++levelsWon;
+  Stage(fmt::format("level {} won in {} swipes", level, moves->size()));
+}
+
+}  // namespace desktop

@@ -1,0 +1,45 @@
+// The autoplay demo: plays the game the way a player would, by tapping the interface's elements
+// by name and swiping the board through the touch input. It signs in through the login screen
+// when asked, then plays the given number of levels, printing each stage it reaches.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "game/maze/Dir.h"
+
+namespace engine {
+class Object;
+}
+
+namespace desktop {
+
+class AutoPlayer : public engine::Component {
+ public:
+  static AutoPlayer& Install(engine::App& app, int levels);
+
+  int levels = 0;
+  // Levels won so far, and whether a stage was not reached in time.
+  int levelsWon = 0;
+  bool failed = false;
+  // Game seconds a stage may take before the demo gives up.
+  static constexpr float kStageTimeout = 60;
+
+  void Start() override;
+
+ private:
+  engine::Routine Play();
+  engine::Routine SignIn();
+  engine::Routine PlayLevel();
+  engine::Routine Tap(engine::Object* element);
+  engine::Routine Swipe(Dir dir);
+  // Waits until pred holds; false (and the demo marked failed) after kStageTimeout.
+  engine::Routine WaitFor(std::function<bool()> pred, std::string stage, bool* ok);
+  void Stage(const std::string& text);
+  void Fail(const std::string& why);
+};
+
+}  // namespace desktop

@@ -1,0 +1,33 @@
+#include "game/app/MainScene.h"
+
+#include "engine/App.h"
+#include "engine/Object.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/CVemora.h"
+#include "game/app/MusicManager.h"
+#include "game/app/QuitGame.h"
+#include "game/app/gameRoot.h"
+#include "game/config/AtlasLoader.h"
+#include "game/maze/MazeGameManager.h"
+#include "game/maze/MazeScene.h"
+#include "game/player/DB.h"
+#include "game/util/TimerManager.h"
+
+gameRoot& BuildMainScene(engine::App& app) {
+  MazeGameManager& maze = CreateMazeScene(app);
+
+  app.CreateObject(ORBSDK::AdsManager::kObjectName)->AddComponent<ORBSDK::AdsManager>();
+  app.CreateObject("CVemora")->AddComponent<CVemora>();
+
+  engine::Object* rootObj = app.CreateObject("gameRoot");
+  gameRoot& root = rootObj->AddComponent<gameRoot>();
+  root.mazeGame = &maze;
+  root.musicManager = &rootObj->AddComponent<MusicManager>();
+  rootObj->AddComponent<DB>();
+  rootObj->AddComponent<TimerManager>();
+  // The interface asks for its sprite atlases by name; the loader answers from the cache.
+  rootObj->AddComponent<AtlasLoader>();
+
+  QuitGame::Install(app);
+  return root;
+}
