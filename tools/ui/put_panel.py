@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Puts panels into data/ui/uimain.ui by name: each panel of the given JSON files (one panel
-object or a list of them) replaces the panel of the same name, or is appended after the others.
+object or a list of them) replaces the panel of the same name, or is added; the panels are kept in drawing order.
 Several screens are laid out in their own files under tools/ui/panels and put in with this:
 
     python3 tools/ui/put_panel.py tools/ui/panels/gameUI.json [more.json ...]
@@ -9,6 +9,12 @@ import json
 import os
 import sys
 import tempfile
+
+# Drawing order, bottom first: the game screen, the screens and popups over it, then the
+# start-up screens, the tips and the busy overlay on top. Panels not named here sit between the
+# game screen and the red packet.
+LAYERS = ["gameUI", None, "packetUI", "settingUI", "loginUI", "uiLoading", "tipsUI",
+          "uiTextHint", "uiNetErr", "loadUI"]
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 UI = os.path.join(ROOT, "data", "ui", "uimain.ui")
@@ -26,6 +32,10 @@ def main():
                 doc["panels"][names.index(panel["name"])] = panel
             else:
                 doc["panels"].append(panel)
+    def layer(panel):
+        name = panel.get("name")
+        return LAYERS.index(name) if name in LAYERS else LAYERS.index(None)
+    doc["panels"].sort(key=layer)
     fd, tmp = tempfile.mkstemp(dir=os.path.dirname(UI))
     with os.fdopen(fd, "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=2, ensure_ascii=False)
