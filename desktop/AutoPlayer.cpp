@@ -120,6 +120,7 @@ engine::Routine AutoPlayer::Play() {
       "the login screen or the game screen", &ok);
   if (!ok) co_return;
   if (!GameScreenUp()) {
+    sawLoginScreen = true;
     co_await SignIn();
     if (failed) co_return;
   } else {
@@ -127,6 +128,7 @@ engine::Routine AutoPlayer::Play() {
   }
   co_await WaitFor(GameScreenUp, "the game screen", &ok);
   if (!ok) co_return;
+  reachedGameScreen = true;
   Stage(fmt::format("game screen (level {})", gameRoot::inst && gameRoot::inst->levelManager
                                                   ? gameRoot::inst->levelManager->curLevel
                                                   : 0));

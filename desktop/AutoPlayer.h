@@ -25,6 +25,9 @@ class AutoPlayer : public engine::Component {
   // Levels won so far, and whether a stage was not reached in time.
   int levelsWon = 0;
   bool failed = false;
+  // The login screen was shown (a new or signed-out player), and the game screen was reached.
+  bool sawLoginScreen = false;
+  bool reachedGameScreen = false;
   // Game seconds a stage may take before the demo gives up.
   static constexpr float kStageTimeout = 60;
 

@@ -4,8 +4,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "bridge/java/JavaEnv.h"
 #include "desktop/AutoPlayer.h"
@@ -131,7 +133,31 @@ int DesktopRunner::RunHeadless() {
   int frames = options_.frames > 0 ? options_.frames
                : options_.autoplay ? DesktopOptions::kAutoplayMaxFrames
                                    : DesktopOptions::kHeadlessDefaultFrames;
-  for (int i = 0; i < frames && !app_->QuitRequested(); ++i) app_->Step(kFixedStep);
+  // Headless frames run as fast as they can, except that game time never runs ahead of real
+  // time while a request is out: the game's waits for replies (the loading view's five
+  // seconds, say) must mean what they mean on a phone, however busy the machine is.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  double aheadFrom = 0;  // game time at which the current wait for replies began
+  Clock::time_point aheadSince = start;
+  bool waiting = false;
+  for (int i = 0; i < frames && !app_->QuitRequested(); ++i) {
+    app_->Step(kFixedStep);
+    if (app_->Http().InFlight() == 0) {
+      waiting = false;
+      continue;
+    }
+    if (!waiting) {
+      waiting = true;
+      aheadFrom = app_->TimeExact();
+      aheadSince = Clock::now();
+    }
+    const auto gameAhead = std::chrono::duration<double>(app_->TimeExact() - aheadFrom);
+    const auto realSpent = Clock::now() - aheadSince;
+    if (gameAhead > realSpent)
+      std::this_thread::sleep_for(
+          std::chrono::duration_cast<Clock::duration>(gameAhead - realSpent));
+  }
   int code = 0;
   if (autoplay_ && !app_->QuitRequested() && options_.frames == 0) {
     std::fprintf(stderr, "rollpaint: the demo did not finish within %d frames\n", frames);

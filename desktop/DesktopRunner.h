@@ -29,6 +29,8 @@ class DesktopRunner {
 
   // The App of the run (for tests), once made.
   engine::App* GetApp() const { return app_.get(); }
+  // The autoplay demo of the run, when one was asked for.
+  const AutoPlayer* Autoplay() const { return autoplay_; }
 
  private:
   bool MakeApp(int screenWidth, int screenHeight, bool windowed);

@@ -38,7 +38,9 @@ namespace {
 
 using bridge::standin::WechatStandin;
 
-bool Shown(engine::Object* obj) { return obj && obj->ActiveInHierarchy(); }
+bool Shown(engine::Object* obj) {
+  return obj && obj->ActiveInHierarchy();
+}
 
 bool Registered(const std::string& panel) {
   if (!UIMain::inst) return false;
@@ -165,10 +167,9 @@ TEST_F(ColdStartTest, AReturningPlayerMissingOneOfTheFourRepliesIsBackOnTheLogin
     httplib::Headers headers = req.headers;
     headers.erase("Host");
     headers.erase("Content-Length");
-    auto r = req.method == "POST"
-                 ? upstream.Post(req.target.c_str(), headers, req.body,
-                                 req.get_header_value("Content-Type").c_str())
-                 : upstream.Get(req.target.c_str(), headers);
+    auto r = req.method == "POST" ? upstream.Post(req.target.c_str(), headers, req.body,
+                                                  req.get_header_value("Content-Type").c_str())
+                                  : upstream.Get(req.target.c_str(), headers);
     if (!r) {
       res.status = 502;
       return;
@@ -183,9 +184,7 @@ TEST_F(ColdStartTest, AReturningPlayerMissingOneOfTheFourRepliesIsBackOnTheLogin
   Launch(proxy.Url());
   ASSERT_TRUE(StepUntil([&] { return LoadingViewShown(); }));
   const float loadingFrom = app_->Time();
-  ASSERT_TRUE(StepUntil([&] {
-    return LoginUI::inst && Shown(LoginUI::inst->oneCheckObj);
-  }));
+  ASSERT_TRUE(StepUntil([&] { return LoginUI::inst && Shown(LoginUI::inst->oneCheckObj); }));
   EXPECT_GE(app_->Time() - loadingFrom, LoginUI::kLoadingGiveUpSeconds - 0.05f);
   EXPECT_EQ(NetworkManager::inst->loadOkNum, 3);
   EXPECT_FALSE(LoadingViewShown());
@@ -200,7 +199,9 @@ TEST_F(ColdStartTest, LosingFocusWritesTheSaveFile) {
   // Change the record without marking it, so only the focus loss's own mark writes it.
   UserData::inst->adsid = "focus-check";
   UserData::inst->needsave = false;
-  auto saved = [] { return tbl_db::read(UserData::kType).find("focus-check") != std::string::npos; };
+  auto saved = [] {
+    return tbl_db::read(UserData::kType).find("focus-check") != std::string::npos;
+  };
   gameRoot::inst->OnApplicationFocus(true);
   EXPECT_FALSE(saved()) << "regaining focus saves nothing";
   gameRoot::inst->OnApplicationFocus(false);
