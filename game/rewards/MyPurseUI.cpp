@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/App.h"
+#include "game/app/UIMain.h"
 #include "game/player/UserDataStorage.h"
 #include "game/rewards/AmountItem.h"
 #include "game/server/NetworkManager.h"
@@ -36,4 +37,9 @@ void MyPurseUI::RefreshWithdrawDic() {
 void MyPurseUI::RetryToWithdraw() {
   if (curChooseWithdrawRecords && NetworkManager::inst)
     NetworkManager::inst->CreatWithdraw(*curChooseWithdrawRecords);
+}
+
+void MyPurseUI::InitMyPurseUI() {
+  // The tiers, the withdrawal button and the close buttons come with the wallet screen.
+  if (UIMain::inst) UIMain::inst->AddCurrentPanel("purseUI");
 }

@@ -26,6 +26,9 @@ class MyPurseUI : public engine::Component {
   std::string curRedNumText;
   std::string amountText;
 
+  // Opens the wallet. For now it registers the panel; the rest of opening comes with the
+  // wallet screen.
+  void InitMyPurseUI();
   // Redraws the balances.
   void RefreshAmouont();
   // Asks again for every tier's remaining withdrawals.

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/App.h"
+#include "game/app/UIMain.h"
 #include "game/player/UserDataStorage.h"
 
 PiggyBankUI* PiggyBankUI::inst = nullptr;
@@ -32,4 +33,10 @@ void PiggyBankUI::RefreshPiggBankUI(bool) {
   canRecieve = yesterday > 0;
   amountText = Shortest(canRecieve ? yesterday : today);
   getBtnImg = canRecieve ? "recieve_Y" : "recoeve_N";
+}
+
+void PiggyBankUI::InitPuggyBankUI(const std::string& type) {
+  // The take button, the close buttons and the show event come with the piggy-bank screen.
+  enterMode = type;
+  if (UIMain::inst) UIMain::inst->AddCurrentPanel("piggyUI");
 }

@@ -20,6 +20,9 @@ class PiggyBankUI : public engine::Component {
   // Picture of the take button: "recieve_Y" or "recoeve_N".
   std::string getBtnImg = "recoeve_N";
 
+  // Opens the panel ("manual", "auto", "achieve"). For now it keeps the mode and registers the
+  // panel; the rest of opening comes with the piggy-bank screen.
+  void InitPuggyBankUI(const std::string& type);
   // Redraws the amount from the last account reply; isGetSucceed follows a take.
   void RefreshPiggBankUI(bool isGetSucceed);
 };
