@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
-#include "game/ads/CVemoraCalls.h"
+#include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/MusicManager.h"
 #include "game/app/TipsUI.h"
@@ -25,8 +25,17 @@ SelfSettingUI* SelfSettingUI::Instance = nullptr;
 
 namespace {
 
-using cvemora_calls::HideShownNative;
-using cvemora_calls::ShowNative;
+void ShowNative() {
+  if (CVemora::instance) CVemora::instance->ShowNativeAd();
+}
+
+// Hides a native ad that is showing and preloads the next one.
+void HideShownNative() {
+  CVemora* ads = CVemora::instance;
+  if (!ads || !ads->nativeIsShowed) return;
+  ads->HideNative();
+  ads->LoadNativeAd();
+}
 
 MusicManager* Music() {
   return gameRoot::inst ? gameRoot::inst->musicManager : nullptr;

@@ -119,4 +119,25 @@ void Analytics::DeleteThinkUser() {
   Send("deleteThinkingDataUser");
 }
 
+void Analytics::LogReYunEventLTV(const std::string& eventName, double value) {
+  if (eventName.empty()) return;
+  Send("setReYunEvent", {eventName, value});
+}
+
+void Analytics::LogReYunRevenueEvent(double revenue, const std::string& currency) {
+  Send("logReYunRevenue", {revenue, currency});
+}
+
+void Analytics::LogReYunRegisterEvent(const std::string& userId) {
+  Send("logReYunRegister", {userId});
+}
+
+void Analytics::InitShuShuSDK(const std::string& appId, const std::string& serverUrl) {
+  Send("initThinkingData", {AndroidManager::currentlyActivity(), appId, serverUrl});
+}
+
+void Analytics::UploadAdjustUserDataToServer() {
+  Send("uploadAdjustUserDataToServer");
+}
+
 }  // namespace ORBSDK

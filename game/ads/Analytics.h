@@ -50,6 +50,14 @@ class Analytics {
   static void SetThinkTimeTrackEvent(const std::string& timeEventName);
   static void SetThinkUserAdd(const nlohmann::ordered_json& dict);
   static void DeleteThinkUser();
+
+  // Not used by the game: ReYun value, revenue and registration events, the analytics client's
+  // own start-up, and the upload of Adjust's user data.
+  static void LogReYunEventLTV(const std::string& eventName, double value);
+  static void LogReYunRevenueEvent(double revenue, const std::string& currency);
+  static void LogReYunRegisterEvent(const std::string& userId);
+  static void InitShuShuSDK(const std::string& appId, const std::string& serverUrl);
+  static void UploadAdjustUserDataToServer();
 };
 
 }  // namespace ORBSDK

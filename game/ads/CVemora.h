@@ -1,49 +1,126 @@
-// The ad controller: rewarded videos, interstitials, banners, native ads and the reward step
-// after a granted packet. One scene object, reached through instance.
+// The ad controller: decides whether a rewarded video, an interstitial, an interstitial page, the
+// banner or the native ad can be shown, labels and reports it, and pays a watched and verified
+// video out through the red-packet server call. One scene object, reached through instance.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "bridge/java/JavaObject.h"
 #include "engine/Component.h"
+#include "game/ads/AdType.h"
 
 class CVemora : public engine::Component {
  public:
   static CVemora* instance;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
-  // The eCPM the rewarded ad just shown reported, as text.
+  // The running Android activity, read on wake-up.
+  bridge::java::JavaObjectPtr AndroidMain;
+  // Type of the rewarded video asked for last; None again after a reward is paid.
+  AdType adType = AdType::None;
+  // The eCPM the rewarded ad just shown reported, as text; "" after a reward is paid.
   std::string rewardEcpm;
+  // The last impression record received, of any format.
+  std::string impressionData;
+  // Clicks on the current rewarded video.
+  int32_t rewardClickNum = 0;
+  // The first-request events of the current reward attempt were sent.
+  bool hasLogFirstRewardShouldShow = false;
+  // Position of the last interstitial page shown.
+  std::string intersPagePos;
   // Set when the native ad is shown; never cleared.
   bool nativeIsShowed = false;
-  // The attribution and analytics SDKs were started.
+  // A splash ad was shown (true from the start, set again by a splash impression).
+  bool hasShowSplash = true;
+  // The attribution and analytics SDKs were started; attribution was started.
   bool inited = false;
+  bool initAdjuestd = false;
+  // Game time of the last click upload.
+  float preUploadTime = 0;
+  // Per-band counters of the key-behaviour rule.
+  std::vector<int32_t> userKeyBehavoirNums;
+  // Cached channel name, "" until known.
+  std::string _GetChannelName;
+  // Only written to a diagnostic line.
+  int32_t rewardType = -1;
+  // Called on each banner impression when set.
+  std::function<void()> onBannerShowCallback;
   // Engine time at which the main interface came up.
   float oguryStartTime = 0;
 
-  // Shows the rewarded video of an ad type by name; true when it is being shown.
+  // ---- Rewarded videos ----
+  // Shows the rewarded video of an ad type by name; true when it is being shown. Otherwise the
+  // player sees why (restriction or no video) and nothing changes.
   bool OnShowRewardVideo(const std::string& adtype);
-  // Shows an interstitial of a type by name; true when shown.
+  // The ad library's verification id of a watched video arrived.
+  void RewardFinishWithVerification(const std::string& stid);
+  // Asks the server for the packet of the watched video (packet types only).
+  void RequestReward(const std::string& stid);
+  // The reward step, run after the server granted the packet of a watched video.
+  void rewardFinish();
+  // Position name of an ad type value for analytics; "" for types without one.
+  static std::string GetAdShowPosition(int32_t type);
+
+  // ---- Interstitials, banner, native ad ----
+  // Shows an interstitial of an InterstitialType by name; true when shown.
   bool OnShowInterstitial(const std::string& adType);
+  bool IsAvailableIntersPage();
   // Shows an interstitial page at a position; true when shown.
   bool OnShowIntersPage(const std::string& scene);
+  // The banner at the bottom of the screen, and hiding it.
   void OnShowBanner();
   void OnHideBanner();
+  // Loads the native ad at its size; shows it above the bottom edge when one is ready.
   void LoadNativeAd();
   void ShowNativeAd();
   void HideNative();
+  bool IsAvailableNative();
+  // Size and position of the native ad, as fractions of the screen.
+  void LoadNative(double width, double height);
+  void ShowNative(double x, double y);
+  // Height of the native ad as a fraction of the main interface's height.
+  float NativeHeightFraction() const;
+  // The splash request.
+  void LoadSplash();
+
+  // ---- Channel and activity calls ----
+  // The channel the package was built for (cached once known).
+  std::string GetChannelName();
+  void SetChannel(const std::string& channel);
   // The store the update panel should send the player to, from the stores the configuration
   // names.
   std::string checkStore(const std::string& fixShops);
+  // Opens a store on the app's page; answers true.
+  bool startShop(const std::string& shopPckName);
   // Non-zero when WeChat is installed.
   int32_t isWxInstall();
   // Whether the app was installed from Douyin: always 0 here.
   int32_t isDyInstall() { return 0; }
+
+  // ---- Impressions, eCPM bookkeeping, restriction and attribution steps ----
+  // Every impression of every format (the library's impression callback).
+  void ImpressionDataCallback(const std::string& data);
+  // The reward step's checks, in its order: activation, click accounting and click rate,
+  // eCPM risk, the paid impression, key behaviour.
+  void InitAdjustByEcpmAndRewardTimes();
+  void ClickRewardCallBack();
+  void CheckUserEcpmRisk();
+  void RewardImpressionDataCallback(const std::string& data);
+  void LogReyunKeyBehavoir(double ecpm);
   // Deferred start of the attribution SDKs once the player has watched enough videos.
   void InitThird();
 
-  // The reward step, run after the server granted the packet of a watched video.
-  void rewardFinish();
+  // An attribution event: the Adjust token set for that name in the settings (none: nothing
+  // goes to Adjust), and the analytics event of the same name when mirror.
+  static void LogAttribution(const std::string& name, bool mirror = true);
+
+ private:
+  void Subscribe();
+  static void RemovePlace(const std::string& place);
 };

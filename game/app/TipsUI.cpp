@@ -7,7 +7,7 @@
 #include "engine/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/ads/CVemoraCalls.h"
+#include "game/ads/CVemora.h"
 #include "game/app/MusicManager.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
@@ -16,9 +16,21 @@ TipsUI* TipsUI::inst = nullptr;
 
 namespace {
 
-using cvemora_calls::HideShownNative;
-using cvemora_calls::ShowIntersPage;
-using cvemora_calls::ShowNative;
+void ShowIntersPage(const std::string& scene) {
+  if (CVemora::instance) CVemora::instance->OnShowIntersPage(scene);
+}
+
+void ShowNative() {
+  if (CVemora::instance) CVemora::instance->ShowNativeAd();
+}
+
+// Hides a native ad that is showing and preloads the next one.
+void HideShownNative() {
+  CVemora* ads = CVemora::instance;
+  if (!ads || !ads->nativeIsShowed) return;
+  ads->HideNative();
+  ads->LoadNativeAd();
+}
 
 }  // namespace
 
