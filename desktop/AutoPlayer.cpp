@@ -148,7 +148,7 @@ engine::Routine AutoPlayer::SignIn() {
   Stage("WeChat asked");
   // On the desktop the authorization sheet asks; the demo allows.
   for (int frame = 0; frame < 600 && !GameScreenUp(); ++frame) {
-    engine::Object* allow = Element("btnAllow");
+    engine::Object* allow = Element("wxAllowBtn");
     if (Shown(allow)) {
       co_await Tap(allow);
       break;

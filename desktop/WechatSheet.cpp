@@ -22,38 +22,38 @@ using bridge::standin::WechatStandin;
 constexpr const char* kSheetLayout = R"({
   "name": "wechatSheet", "stretch": true,
   "children": [
-    {"name": "dim", "stretch": true,
+    {"name": "wxSheetDim", "stretch": true,
      "components": [{"type": "Image", "sprite": "white", "color": "#0d1020a0"}]},
-    {"name": "card", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+    {"name": "wxSheetCard", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
      "size": [0, 1080], "pos": [0, 0],
      "components": [{"type": "Image", "sprite": "panel", "radius": 56, "shadow": true,
                      "shadowBlur": 36, "shadowOffset": [0, 10]}],
      "children": [
-       {"name": "icon", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-        "size": [150, 150], "pos": [0, -70],
+       {"name": "wxSheetIcon", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+        "size": [200, 160], "pos": [0, -60],
         "components": [{"type": "Image", "sprite": "btn_wechat", "raycast": false}],
         "children": [{"name": "glyph", "anchor": [0.5, 0.5], "size": [96, 96],
                       "components": [{"type": "Image", "sprite": "icon_wechat",
                                       "raycast": false}]}]},
-       {"name": "title", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+       {"name": "wxSheetTitle", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
         "size": [-160, 100], "pos": [0, -250],
         "components": [{"type": "Text", "text": "微信授权", "fontSize": 64, "color": "#1f2430",
                         "bold": true, "wrap": false}]},
-       {"name": "what", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+       {"name": "wxSheetText", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
         "size": [-200, 200], "pos": [0, -380],
         "components": [{"type": "Text",
                         "text": "滚动涂色 申请获得以下权限：\n获得你的公开信息（昵称、头像等）",
                         "fontSize": 46, "color": "#5d6475"}]},
-       {"name": "btnAllow", "anchor": [0.5, 0], "size": [900, 150], "pos": [0, 250],
+       {"name": "wxAllowBtn", "anchor": [0.5, 0], "size": [900, 150], "pos": [0, 250],
         "pivot": [0.5, 0],
         "components": [{"type": "Image", "sprite": "btn_wechat"}, {"type": "Button"}],
-        "children": [{"name": "txtAllow", "stretch": true, "pos": [0, 6],
+        "children": [{"name": "wxAllowText", "stretch": true, "pos": [0, 6],
                       "components": [{"type": "Text", "text": "允许", "fontSize": 56,
                                       "color": "#ffffff", "bold": true, "wrap": false}]}]},
-       {"name": "btnCancel", "anchor": [0.5, 0], "size": [900, 150], "pos": [0, 70],
+       {"name": "wxCancelBtn", "anchor": [0.5, 0], "size": [900, 150], "pos": [0, 70],
         "pivot": [0.5, 0],
         "components": [{"type": "Image", "sprite": "btn_secondary"}, {"type": "Button"}],
-        "children": [{"name": "txtCancel", "stretch": true, "pos": [0, 6],
+        "children": [{"name": "wxCancelText", "stretch": true, "pos": [0, 6],
                       "components": [{"type": "Text", "text": "取消", "fontSize": 56,
                                       "color": "#2f3a5f", "bold": true, "wrap": false}]}]}
      ]}
@@ -96,9 +96,9 @@ void WechatSheet::Build() {
     spdlog::error("WeChat sheet: {}", error);
     return;
   }
-  if (auto* allow = engine::ui::FindElement<engine::ui::Button>(*view_, "btnAllow"))
+  if (auto* allow = engine::ui::FindElement<engine::ui::Button>(*view_, "wxAllowBtn"))
     allow->onClick.AddListener([this] { Answer(true); });
-  if (auto* cancel = engine::ui::FindElement<engine::ui::Button>(*view_, "btnCancel"))
+  if (auto* cancel = engine::ui::FindElement<engine::ui::Button>(*view_, "wxCancelBtn"))
     cancel->onClick.AddListener([this] { Answer(false); });
 }
 
