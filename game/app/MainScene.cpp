@@ -21,6 +21,7 @@ gameRoot& BuildMainScene(engine::App& app) {
 
   engine::Object* rootObj = app.CreateObject("gameRoot");
   gameRoot& root = rootObj->AddComponent<gameRoot>();
+  root.drivesStartUp = true;
   root.mazeGame = &maze;
   root.musicManager = &rootObj->AddComponent<MusicManager>();
   rootObj->AddComponent<DB>();

@@ -60,6 +60,7 @@ void gameRoot::Awake() {
 }
 
 void gameRoot::Start() {
+  if (!drivesStartUp) return;
   engine::App& app = GetApp();
   mainCamera = app.MainCamera();
   soundContainer = app.CreateObject("_soundContainer");
@@ -97,6 +98,7 @@ void gameRoot::Update() {
 }
 
 void gameRoot::InitUIRes() {
+  if (!drivesStartUp) return;
   std::shared_ptr<const WWWRequest> bundle =
       WWWRoot::inst ? WWWRoot::inst->Get("ui/uimain.ui") : nullptr;
   engine::Object* ui = nullptr;
@@ -127,8 +129,8 @@ void gameRoot::initPlayerData() {
 }
 
 void gameRoot::xmlFinish() {
-  if (analytic) analytic->AppStartEvent("load_cdn_pkg");
-  showMainUI();
+  if (CAnalytics::inst) CAnalytics::inst->AppStartEvent("load_cdn_pkg");
+  if (drivesStartUp) showMainUI();
 }
 
 void gameRoot::showMainUI() {

@@ -10,10 +10,10 @@ import os
 import sys
 import tempfile
 
-# Drawing order, bottom first: the game screen, the screens and popups over it, then the
-# start-up screens, the tips and the busy overlay on top. Panels not named here sit between the
-# game screen and the red packet.
-LAYERS = ["gameUI", None, "packetUI", "settingUI", "loginUI", "uiLoading", "tipsUI",
+# Drawing order, bottom first: the loading screen of the start (alone on screen while it
+# shows), the game screen, the screens and popups over it, the login screen, then the tips and
+# the busy overlay on top. Panels not named here sit between the game screen and the red packet.
+LAYERS = ["uiLoading", "gameUI", None, "packetUI", "settingUI", "loginUI", "tipsUI",
           "uiTextHint", "uiNetErr", "loadUI"]
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))

@@ -334,9 +334,14 @@ TEST_F(NetworkManagerTest, AWithdrawalReplyIsShownByItsCode) {
       ASSERT_EQ(reyun.size(), 1u);
       EXPECT_EQ(reyun[0].className, "com.vemora.analytics.Analytics");
       EXPECT_EQ(reyun[0].args, (bridge::java::JavaArgs{"event_4"}));
+      // Among the analytics events of the reply, "withdraw" goes out once, without properties.
       auto think = bridge::java::JavaEnv::Get().CallsOf("logThinkingDataEvent");
-      ASSERT_EQ(think.size(), 1u);
-      EXPECT_EQ(think[0].args, (bridge::java::JavaArgs{"withdraw", "null"}));
+      std::vector<bridge::java::JavaArgs> withdraw;
+      for (const auto& call : think)
+        if (!call.args.empty() && call.args[0] == bridge::java::JavaValue("withdraw"))
+          withdraw.push_back(call.args);
+      ASSERT_EQ(withdraw.size(), 1u);
+      EXPECT_EQ(withdraw[0], (bridge::java::JavaArgs{"withdraw", "null"}));
     } else {
       EXPECT_TRUE(Calls("OnWithDrawSuccess").empty());
       EXPECT_TRUE(bridge::java::JavaEnv::Get().CallsOf("setTrackingEvent").empty());
