@@ -53,7 +53,7 @@ void ParticleTarget::Update() {
     rt->anchoredPosition.y += p.velocity.y * dt;
   }
   if (!target) {
-    if (!warned_) spdlog::warn("NO target!!!!");
+    if (!warned_) spdlog::error("NO target!!!!");
     warned_ = true;
   } else {
     const engine::Vec2 goal = CanvasCentre(*target);

@@ -117,7 +117,7 @@ TEST(GameScreen, WinningLevelFiveReportsItAndOpensThePassLevelPacket) {
   EXPECT_TRUE(levelSaved);
   // The won board stays until the packet starts the next level.
   EXPECT_EQ(TextOf(w, "levelText"), "关卡 5");
-  w.main->RemovePanel("packetUI");
+  w.ClosePacket();
   w.game->LevelStart();
   EXPECT_EQ(TextOf(w, "levelText"), "关卡 6");
 }

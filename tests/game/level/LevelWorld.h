@@ -25,6 +25,7 @@
 #include "engine/ui/UiBehaviour.h"
 #include "engine/ui/UiContext.h"
 #include "game/account/AuditVerification.h"
+#include "game/account/SelfSettingUI.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/MusicManager.h"
 #include "game/app/TipsUI.h"
@@ -168,6 +169,7 @@ struct LevelWorld {
     tips = &ui->FindChild("tipsUI")->AddComponent<TipsUI>();
     main->tipsUI = tips;
     ui->FindChild("uiTextHint")->AddComponent<UITextHint>();
+    ui->FindChild("settingUI")->AddComponent<SelfSettingUI>();
     engine::Object* gameObj = ui->FindChild("gameUI");
     EXPECT_TRUE(gameObj);
     if (!gameObj) return;
@@ -187,6 +189,12 @@ struct LevelWorld {
     update = &panel("updateUI")->AddComponent<UIUpdate>();
     bridge::java::JavaEnv::Get();
     app.Step(kDt);
+  }
+
+  // The player leaves the red packet (its own buttons come with the packet's screen).
+  void ClosePacket() {
+    packet->GetObject().SetActive(false);
+    main->RemovePanel("packetUI");
   }
 
   // The server clock reads this local date-time now.
