@@ -5,11 +5,13 @@
 #include <cstdio>
 
 #include "engine/App.h"
+#include "engine/HttpClient.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiBehaviour.h"
 #include "engine/ui/UiContext.h"
@@ -20,6 +22,7 @@
 #include "game/maze/LevelManager.h"
 #include "game/maze/MazeGameManager.h"
 #include "game/maze/MazeSolver.h"
+#include "game/player/UserDataStorage.h"
 
 namespace desktop {
 
@@ -134,6 +137,18 @@ engine::Routine AutoPlayer::Play() {
                                                   : 0));
   while (levelsWon < levels && !failed) co_await PlayLevel();
   if (failed) co_return;
+  // The balance is what the last account reply says, once the replies have settled.
+  co_await WaitFor(
+      [this] {
+        if (GetApp().Http().InFlight() > 0) settledFrames_ = 0;
+        return ++settledFrames_ > 30;
+      },
+      "the last replies", &ok);
+  if (!ok) co_return;
+  if (UserDataStorage* record = UserDataStorage::inst) {
+    finalCoins = record->userCoinsNum;
+    Stage(fmt::format("final coupon balance: {} ({:.2f} 元)", finalCoins, record->userAmount));
+  }
   Stage(fmt::format("done: {} levels played", levelsWon));
   QuitGame::ExitGameConfirm("");
 }
@@ -172,6 +187,19 @@ engine::Routine AutoPlayer::PlayLevel() {
   }
   const int level = levelsMgr->curLevel;
   bool ok = false;
+  if (PanelOpen("levelSelectUI")) {
+    // The level select scrolls to the level in progress; its cell starts it.
+    engine::Object* cell = Element("levelCell_" + std::to_string(level));
+    engine::Object* button = cell ? engine::ui::FindElement(*cell, "levelSelctBtn") : nullptr;
+    if (!Shown(button)) {
+      Fail(fmt::format("the level select shows no cell for level {}", level));
+      co_return;
+    }
+    Stage(fmt::format("level select: tapping level {}", level));
+    co_await Tap(button);
+    co_await WaitFor([] { return !PanelOpen("levelSelectUI"); }, "the level to open", &ok);
+    if (!ok) co_return;
+  }
   co_await WaitFor([maze] { return !maze->isFinishGame && !maze->isMove && maze->isGamePause; },
                    fmt::format("level {} to take swipes", level), &ok);
   if (!ok) co_return;
@@ -189,7 +217,28 @@ engine::Routine AutoPlayer::PlayLevel() {
                    fmt::format("level {} to be won", level), &ok);
   if (!ok) co_return;
   ++levelsWon;
-  Stage(fmt::format("level {} won in {} swipes", level, moves->size()));
+  Stage(
+      fmt::format("level {} won in {} swipes ({} of {})", level, moves->size(), levelsWon, levels));
+  co_await WaitFor([] { return PanelOpen("packetUI"); }, "the pass-level red packet", &ok);
+  if (!ok) co_return;
+  co_await TakePacket();
+}
+
+engine::Routine AutoPlayer::TakePacket() {
+  bool ok = false;
+  engine::Object* title = Element("title_text");
+  auto* titleText = title ? title->GetComponent<engine::ui::Text>() : nullptr;
+  Stage(fmt::format("red packet \"{}\": opening", titleText ? titleText->text : ""));
+  // The free first packet opens at once; every later one after a rewarded video that the
+  // stand-in ad network plays (the demo watches it to the end).
+  co_await Tap(Element("getBtn"));
+  co_await WaitFor([] { return Shown(Element("get_obj")); }, "the opened red packet", &ok);
+  if (!ok) co_return;
+  engine::Object* amount = Element("getNum_Text");
+  auto* amountText = amount ? amount->GetComponent<engine::ui::Text>() : nullptr;
+  Stage(fmt::format("red packet opened: {}", amountText ? amountText->text : ""));
+  co_await Tap(Element("acceptBtn"));
+  co_await WaitFor([] { return !PanelOpen("packetUI"); }, "the red packet to close", &ok);
 }
 
 }  // namespace desktop

@@ -28,6 +28,8 @@ class AutoPlayer : public engine::Component {
   // The login screen was shown (a new or signed-out player), and the game screen was reached.
   bool sawLoginScreen = false;
   bool reachedGameScreen = false;
+  // The player's coupons at the end, as the services' account reply gave them.
+  long long finalCoins = -1;
   // Game seconds a stage may take before the demo gives up.
   static constexpr float kStageTimeout = 60;
 
@@ -37,12 +39,16 @@ class AutoPlayer : public engine::Component {
   engine::Routine Play();
   engine::Routine SignIn();
   engine::Routine PlayLevel();
+  // Opens the red packet on screen (watching its video when it has one) and accepts it.
+  engine::Routine TakePacket();
   engine::Routine Tap(engine::Object* element);
   engine::Routine Swipe(Dir dir);
   // Waits until pred holds; false (and the demo marked failed) after kStageTimeout.
   engine::Routine WaitFor(std::function<bool()> pred, std::string stage, bool* ok);
   void Stage(const std::string& text);
   void Fail(const std::string& why);
+
+  int settledFrames_ = 0;
 };
 
 }  // namespace desktop

@@ -7,6 +7,7 @@
 
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopRunner.h"
+#include "services/SqliteStorage.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -47,6 +48,33 @@ TEST(DesktopRunner, TheDemoSignsInANewPlayerAndTheDeviceComesBackWithoutTheLogin
     EXPECT_TRUE(runner.Autoplay()->reachedGameScreen);
     EXPECT_NE(out.find("returning player"), std::string::npos) << out;
   }
+}
+
+// Level, packet, video, coupons, next level: the free first packet and one granted after a
+// watched video; the balance the demo prints is what the services' ledger holds.
+TEST(DesktopRunner, TheDemoPlaysTheLevelCycleAndItsBalanceIsTheLedgers) {
+  testing_support::TempDir dir;
+  long long printed = -1;
+  {
+    desktop::DesktopRunner runner(Headless(dir.Path(), 2));
+    testing::internal::CaptureStdout();
+    const int code = runner.Run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("red packet \"新人红包\": opening"), std::string::npos) << out;
+    EXPECT_NE(out.find("红包券x1000"), std::string::npos) << out;
+    EXPECT_NE(out.find("red packet \"通关红包\": opening"), std::string::npos) << out;
+    ASSERT_TRUE(runner.Autoplay());
+    EXPECT_EQ(runner.Autoplay()->levelsWon, 2);
+    printed = runner.Autoplay()->finalCoins;
+  }
+  services::SqliteStorage storage(
+      (std::filesystem::path(dir.Path()) / "services" / "services.sqlite3").string());
+  const services::LedgerAudit audit = storage.Audit(100001);
+  EXPECT_EQ(audit.balance, audit.ledgerCoins);
+  EXPECT_EQ(printed, audit.balance);
+  // More than the free packet: the video packet was granted too.
+  EXPECT_GT(audit.ledgerCoins + audit.ledgerFrozen, 1000);
 }
 
 TEST(DesktopRunner, ADemoThatCannotReachItsServerFailsInsteadOfReportingSuccess) {

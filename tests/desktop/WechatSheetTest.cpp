@@ -65,7 +65,8 @@ class WechatSheetTest : public ::testing::Test {
 };
 
 TEST_F(WechatSheetTest, AllowSignsInAndTheSheetGoesAway) {
-  auto* title = engine::ui::FindElement<engine::ui::Text>(UIMain::inst->GetObject(), "wxSheetTitle");
+  auto* title =
+      engine::ui::FindElement<engine::ui::Text>(UIMain::inst->GetObject(), "wxSheetTitle");
   ASSERT_TRUE(title);
   EXPECT_EQ(title->text, "微信授权");
   // The sheet waits for the player: nothing is answered meanwhile.
