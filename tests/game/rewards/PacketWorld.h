@@ -1,0 +1,167 @@
+// The red-packet panel on the shipped layout and atlases, with the ad controller on the scripted
+// ad network and a scripted game server that grants packets and answers the account read. The
+// level select's task and check-in buttons stand alone (hidden) for the first packet to show.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../ads/AdWorld.h"
+#include "engine/Files.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutBuilder.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBehaviour.h"
+#include "engine/ui/UiContext.h"
+#include "game/maze/LevelSelectUI.h"
+#include "game/rewards/RedEnvelopeUI.h"
+#include "support/ScriptedServer.h"
+
+namespace packet_test {
+
+using ad_world::Json;
+
+struct Seen {
+  std::string method, path, body;
+  std::map<std::string, std::string> params;
+};
+
+// Answers each path with a set envelope (success without records when unset) and notes every
+// request.
+class PacketServer {
+ public:
+  PacketServer() {
+    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      Seen s{req.method, req.path, req.body, {}};
+      for (const auto& [k, v] : req.params) s.params[k] = v;
+      seen_.push_back(std::move(s));
+      res.set_header("Connection", "close");
+      auto it = answers_.find(req.path);
+      const std::string body =
+          it != answers_.end()
+              ? it->second
+              : Json{{"code", 6000}, {"msg", "success"}, {"records", nullptr}}.dump();
+      res.set_content(body, "application/json;charset=utf-8");
+    };
+    server_.Routes().Get(".*", handle);
+    server_.Routes().Post(".*", handle);
+    server_.Start();
+  }
+  void Answer(const std::string& path, int code, const Json& records) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_[path] =
+        Json{{"code", code}, {"msg", code == 6000 ? "success" : "fail"}, {"records", records}}
+            .dump();
+  }
+  std::vector<Seen> Requests(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Seen> out;
+    for (const Seen& s : seen_)
+      if (s.path == path) out.push_back(s);
+    return out;
+  }
+  std::string Url() const { return server_.Url(); }
+
+ private:
+  testing_support::ScriptedServer server_;
+  std::mutex mutex_;
+  std::map<std::string, std::string> answers_;
+  std::vector<Seen> seen_;
+};
+
+struct PacketWorld : ad_world::AdWorld {
+  engine::Object* ui = nullptr;
+  RedEnvelopeUI* packet = nullptr;
+  LevelSelectUI* select = nullptr;
+
+  explicit PacketWorld(PacketServer& server) : AdWorld(server.Url()) {
+    app->SetScreenSize(720, 1280);
+    for (const char* name : {"atlasmain_bilinear", "atlasmain_point"}) {
+      auto manifest = engine::files::ReadAll(app->PackagedDataPath() + "/ui/" + name + ".sa");
+      auto png = engine::files::ReadAll(app->PackagedDataPath() + "/ui/" + name + ".png");
+      std::string error;
+      auto atlas =
+          manifest && png ? engine::ui::SpriteAtlas::Parse(*manifest, *png, &error) : nullptr;
+      EXPECT_TRUE(atlas) << name << ": " << error;
+      engine::ui::Atlases().Register(atlas);
+    }
+    auto text = engine::files::ReadAll(app->PackagedDataPath() + "/ui/uimain.ui");
+    Json file = Json::parse(text.value_or("{}"), nullptr, false);
+    // Only the packet panel: the other screens are someone else's business here.
+    Json layout = file;
+    layout["panels"] = Json::array();
+    if (const Json* panel = engine::ui::FindPanelLayout(file, "packetUI"))
+      layout["panels"].push_back(*panel);
+    std::string error;
+    ui = engine::ui::BuildLayout(*app, layout, nullptr, &error);
+    EXPECT_TRUE(ui) << error;
+    engine::Object* panelObj = ui ? engine::ui::FindElement(*ui, "packetUI") : nullptr;
+    EXPECT_TRUE(panelObj);
+    if (panelObj) packet = &panelObj->AddComponent<RedEnvelopeUI>();
+
+    engine::Object* selectObj = app->CreateObject("levelSelect");
+    for (const char* name : {"taskBtn", "dailyBtn"}) {
+      engine::Object* b = selectObj->CreateChild(name);
+      b->AddComponent<engine::ui::Button>();
+      b->SetActive(false);
+    }
+    select = &selectObj->AddComponent<LevelSelectUI>();
+    app->Step(ad_world::kDt);
+  }
+
+  engine::ui::Canvas& Canvas() { return *app->Ui().canvas; }
+  // An element by name, or "parent/name" for one below a named element (names repeat).
+  engine::Object* Element(const std::string& name) {
+    if (!ui) return nullptr;
+    const auto slash = name.find('/');
+    if (slash == std::string::npos) return engine::ui::FindElement(*ui, name);
+    engine::Object* parent = engine::ui::FindElement(*ui, name.substr(0, slash));
+    return parent ? engine::ui::FindElement(*parent, name.substr(slash + 1)) : nullptr;
+  }
+  bool Shown(const std::string& name) {
+    engine::Object* o = Element(name);
+    return o && o->ActiveInHierarchy();
+  }
+  engine::Vec2 PixelsOf(const std::string& name, engine::Vec2 at = {0.5f, 0.5f}) {
+    engine::Object* obj = Element(name);
+    EXPECT_TRUE(obj) << name;
+    if (!obj) return {};
+    engine::ui::Rect r = obj->GetComponent<engine::ui::RectTransform>()->WorldRect();
+    return Canvas().CanvasToScreen({r.x + r.w * at.x, r.y + r.h * at.y});
+  }
+  void Tap(const std::string& name) {
+    const engine::Vec2 px = PixelsOf(name);
+    app->GetInput().FingerDown(0, px);
+    app->Step(ad_world::kDt);
+    app->GetInput().FingerUp(0, px);
+    app->Step(ad_world::kDt);
+  }
+  bool Registered() const {
+    return std::find(main->curPanel.begin(), main->curPanel.end(), "packetUI") !=
+           main->curPanel.end();
+  }
+  // Steps frames until pred holds, at most a few seconds of real time.
+  bool StepUntil(const std::function<bool()>& pred, double realSeconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      app->Step(ad_world::kDt);
+    }
+    return true;
+  }
+  std::string Label(const std::string& name) {
+    auto* t = Element(name) ? Element(name)->GetComponent<engine::ui::Text>() : nullptr;
+    return t ? t->text : "";
+  }
+};
+
+}  // namespace packet_test

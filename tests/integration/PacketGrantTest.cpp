@@ -1,0 +1,109 @@
+// Red packets against the stand-in services: a new player's free packet, then a packet paid by a
+// rewarded video of the ad network stand-in, whose signed verification id the services check,
+// and the balance read back from the server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "SignInFixture.h"
+#include "bridge/standin/AdsStandin.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/CVemora.h"
+#include "game/rewards/RedEnvelopeUI.h"
+
+namespace integration {
+namespace {
+
+using bridge::standin::AdsStandin;
+
+class PacketGrant : public SignInFixture {
+ protected:
+  void SetUp() override {
+    SignInFixture::SetUp();
+    // The ad network signs its ids with the real clock; the services check them against theirs.
+    now_ = std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+               .count();
+  }
+
+  // The ad bridge and controller on a quick ad network, and the packet panel without layout.
+  void StartAds() {
+    ads_ = &app_->CreateObject(ORBSDK::AdsManager::kObjectName)
+                ->AddComponent<ORBSDK::AdsManager>();
+    vemora_ = &app_->CreateObject("CVemora")->AddComponent<CVemora>();
+    packet_ = &app_->CreateObject("packetUI")->AddComponent<RedEnvelopeUI>();
+    AdsStandin* network = AdsStandin::Current();
+    ASSERT_TRUE(network);
+    AdsStandin::Script script = network->GetScript();
+    script.initDelaySeconds = 0.1f;
+    script.loadDelaySeconds = 0.2f;
+    script.rewardSeconds = 1;
+    script.ecpm = "10";
+    network->SetScript(script);
+    app_->Step(1.f / 60);
+    ads_->Init();
+    ASSERT_TRUE(StepUntil([&] { return ads_->IsAvailableRewardVideo(); }));
+  }
+
+  // Opens a level packet and taps its open button; true once the opened page shows.
+  bool OpenLevelPacket() {
+    packet_->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
+    packet_->OnClickGet();
+    return StepUntil([&] { return packet_->getObjShown; });
+  }
+
+  ORBSDK::AdsManager* ads_ = nullptr;
+  CVemora* vemora_ = nullptr;
+  RedEnvelopeUI* packet_ = nullptr;
+};
+
+TEST_F(PacketGrant, TheFreePacketThenAVideoPacketRollUpTheBalance) {
+  StartGame();
+  ASSERT_TRUE(SignIn("wx_packet_player"));
+  StartAds();
+  ASSERT_FALSE(record_->hasFristShowAdFree);
+
+  ASSERT_TRUE(OpenLevelPacket());
+  EXPECT_EQ(packet_->getNum_Text, "红包券x1000");
+  EXPECT_TRUE(record_->hasFristShowAdFree);
+  EXPECT_TRUE(AdsStandin::Current()->VerificationIds().empty());
+  packet_->OnClickAccept();
+  // 1000 coupons, a fifth of them held back for the piggy bank.
+  ASSERT_TRUE(StepUntil([&] { return record_->userCoinsNum == 800; }));
+
+  // The second packet needs the video; eCPM 10 pays 312 coupons.
+  ASSERT_TRUE(OpenLevelPacket());
+  EXPECT_EQ(AdsStandin::Current()->VerificationIds().size(), 1u);
+  EXPECT_EQ(packet_->getNum_Text, "红包券x312");
+  EXPECT_EQ(record_->totalWatchVideo, 1);
+  EXPECT_EQ(record_->totalPacketGetSucceedNum, 2);
+  packet_->OnClickAccept();
+  ASSERT_TRUE(StepUntil([&] { return record_->userCoinsNum == 800 + 250; }));
+}
+
+TEST_F(PacketGrant, AVerificationIdPaysOnlyOnce) {
+  StartGame();
+  ASSERT_TRUE(SignIn("wx_packet_replay"));
+  StartAds();
+  record_->hasFristShowAdFree = true;
+  ASSERT_TRUE(OpenLevelPacket());
+  const std::string stid = AdsStandin::Current()->VerificationIds().back();
+  packet_->OnClickAccept();
+  ASSERT_TRUE(StepUntil([&] { return Idle() && record_->userCoinsNum == 250; }));
+
+  // The same id again: refused by the services three times, then the player is told.
+  packet_->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
+  vemora_->adType = AdType::PassLevel;
+  vemora_->rewardEcpm = "10";
+  vemora_->RequestReward(stid);
+  EXPECT_TRUE(packet_->loadingMaskShown);
+  ASSERT_TRUE(StepUntil([&] { return !packet_->loadingMaskShown; }, 20));
+  EXPECT_EQ(UITextHint::inst->topTxt, "网络异常,请稍后重试!");
+  EXPECT_FALSE(packet_->getObjShown);
+  EXPECT_EQ(net_->retryTimes, 3);
+  ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+  EXPECT_EQ(record_->userCoinsNum, 250);
+}
+
+}  // namespace
+}  // namespace integration
