@@ -66,13 +66,21 @@ struct PopupWorld {
 
   engine::ui::Canvas& Canvas() { return *app.Ui().canvas; }
 
+  // An element by name, or "panel/name" for one below a panel (names repeat between panels).
+  engine::Object* Element(const std::string& name) {
+    const auto slash = name.find('/');
+    if (slash == std::string::npos) return engine::ui::FindElement(*root, name);
+    engine::Object* panel = engine::ui::FindElement(*root, name.substr(0, slash));
+    return panel ? engine::ui::FindElement(*panel, name.substr(slash + 1)) : nullptr;
+  }
   template <class T>
   T* Get(const std::string& name) {
-    return engine::ui::FindElement<T>(*root, name);
+    engine::Object* obj = Element(name);
+    return obj ? obj->GetComponent<T>() : nullptr;
   }
 
   engine::Vec2 PixelsOf(const std::string& name, engine::Vec2 at = {0.5f, 0.5f}) {
-    engine::Object* obj = engine::ui::FindElement(*root, name);
+    engine::Object* obj = Element(name);
     EXPECT_TRUE(obj) << name;
     engine::ui::Rect r = obj->GetComponent<engine::ui::RectTransform>()->WorldRect();
     return Canvas().CanvasToScreen({r.x + r.w * at.x, r.y + r.h * at.y});

@@ -18,7 +18,7 @@ TEST(TipsUI, ShowsTheTextAndRegistersWhileOpen) {
 }
 
 TEST(TipsUI, EitherButtonConfirmsOnceAndRunsTheCallbackOfTheFirstOfTwoCalls) {
-  for (const char* button : {"comfirmBtn", "closeBtn"}) {
+  for (const char* button : {"tipsUI/comfirmBtn", "tipsUI/closeBtn"}) {
     PopupWorld w;
     w.app.Step(1.f / 60);
     int first = 0;
