@@ -32,8 +32,13 @@ bool Shown(engine::Object* obj) {
   return obj && obj->ActiveInHierarchy();
 }
 
+// An element by name, or "panel/name" for one below a panel (names repeat between panels).
 engine::Object* Element(const std::string& name) {
-  return UIMain::inst ? engine::ui::FindElement(UIMain::inst->GetObject(), name) : nullptr;
+  if (!UIMain::inst) return nullptr;
+  const auto slash = name.find('/');
+  if (slash == std::string::npos) return engine::ui::FindElement(UIMain::inst->GetObject(), name);
+  engine::Object* panel = engine::ui::FindElement(UIMain::inst->GetObject(), name.substr(0, slash));
+  return panel ? engine::ui::FindElement(*panel, name.substr(slash + 1)) : nullptr;
 }
 
 bool PanelOpen(const std::string& name) {
@@ -189,7 +194,7 @@ engine::Routine AutoPlayer::PlayLevel() {
   bool ok = false;
   if (PanelOpen("levelSelectUI")) {
     // The level select scrolls to the level in progress; its cell starts it.
-    engine::Object* cell = Element("levelCell_" + std::to_string(level));
+    engine::Object* cell = Element("levelSelectUI/levelCell_" + std::to_string(level));
     engine::Object* button = cell ? engine::ui::FindElement(*cell, "levelSelctBtn") : nullptr;
     if (!Shown(button)) {
       Fail(fmt::format("the level select shows no cell for level {}", level));
@@ -226,18 +231,18 @@ engine::Routine AutoPlayer::PlayLevel() {
 
 engine::Routine AutoPlayer::TakePacket() {
   bool ok = false;
-  engine::Object* title = Element("title_text");
+  engine::Object* title = Element("packetUI/title_text");
   auto* titleText = title ? title->GetComponent<engine::ui::Text>() : nullptr;
   Stage(fmt::format("red packet \"{}\": opening", titleText ? titleText->text : ""));
   // The free first packet opens at once; every later one after a rewarded video that the
   // stand-in ad network plays (the demo watches it to the end).
-  co_await Tap(Element("getBtn"));
-  co_await WaitFor([] { return Shown(Element("get_obj")); }, "the opened red packet", &ok);
+  co_await Tap(Element("packetUI/getBtn"));
+  co_await WaitFor([] { return Shown(Element("packetUI/get_obj")); }, "the opened red packet", &ok);
   if (!ok) co_return;
-  engine::Object* amount = Element("getNum_Text");
+  engine::Object* amount = Element("packetUI/getNum_Text");
   auto* amountText = amount ? amount->GetComponent<engine::ui::Text>() : nullptr;
   Stage(fmt::format("red packet opened: {}", amountText ? amountText->text : ""));
-  co_await Tap(Element("acceptBtn"));
+  co_await Tap(Element("packetUI/acceptBtn"));
   co_await WaitFor([] { return !PanelOpen("packetUI"); }, "the red packet to close", &ok);
 }
 
