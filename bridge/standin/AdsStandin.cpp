@@ -163,6 +163,8 @@ java::JavaValue AdsStandin::Handle(const std::string& method, const java::JavaAr
   } else if (method == "showRewardVideo") {
     Show(Format::Reward, text(1));
   } else if (method == "loadNativeAd") {
+    nativeWidth_ = number(1);
+    nativeHeight_ = number(2);
     Load(Format::Native);
   } else if (method == "hasNative") {
     return IsLoaded(Format::Native);
@@ -371,6 +373,10 @@ void AdsStandin::Show(Format format, const std::string& scenes, bool isTop, doub
   p.isTop = isTop;
   p.x = x;
   p.y = y;
+  if (format == Format::Native) {
+    p.width = nativeWidth_;
+    p.height = nativeHeight_;
+  }
   if (format == Format::Reward) p.seconds = script_.rewardSeconds;
   if (format == Format::Interstitial || format == Format::IntersPage)
     p.seconds = script_.interstitialSeconds;

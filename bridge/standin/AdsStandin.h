@@ -73,7 +73,9 @@ class AdsStandin : public java::JavaClassStandin, public std::enable_shared_from
     std::string instanceID;
     std::string ecpm;
     bool isTop = false;   // banners
-    double x = 0, y = 0;  // natives, fractions of the screen
+    double x = 0, y = 0;  // natives, fractions of the screen from its top left
+    // Natives: the size asked for when loading, fractions of the screen (0 = not given).
+    double width = 0, height = 0;
     // The countdown of a rewarded video, the length of an interstitial; 0 for banners and natives.
     float seconds = 0;
   };
@@ -153,6 +155,7 @@ class AdsStandin : public java::JavaClassStandin, public std::enable_shared_from
   std::array<FormatState, kFormatCount> states_;
   std::vector<std::string> impressionsSent_;
   std::vector<std::string> verificationIds_;
+  double nativeWidth_ = 0, nativeHeight_ = 0;
 };
 
 }  // namespace bridge::standin
