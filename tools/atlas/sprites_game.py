@@ -1,6 +1,5 @@
 """Sprites of the game screen and the level select: the three level-cell states, the round icon
-buttons (home, skip, restart, wallet, tasks, check-in, piggy bank, settings) and the pill behind
-the top bar's texts."""
+buttons (home, skip, restart, wallet, tasks, check-in, piggy bank, settings)."""
 import math
 
 from make_atlas import (Img, cover, hexc, mix, rounded, sd_circle, sd_round_rect, sd_segment,
@@ -202,4 +201,3 @@ def add(b, p):
     b["btn_daily"] = (_disc(d, *green, _daily(d)), (0, 0, 0, 0))
     b["btn_piggy"] = (_disc(d, *pink, _piggy(d)), (0, 0, 0, 0))
     b["btn_setting"] = (_disc(d, hexc("a7b4cc"), hexc("6f7f9e"), _gear(d)), (0, 0, 0, 0))
-    b["pill"] = (rounded(96, 96, 48, (1, 1, 1, 1)), (46, 46, 46, 46))
