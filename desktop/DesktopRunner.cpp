@@ -158,6 +158,8 @@ int DesktopRunner::RunHeadless() {
       std::this_thread::sleep_for(
           std::chrono::duration_cast<Clock::duration>(gameAhead - realSpent));
   }
+  // Leaving the app loses its focus, which saves, as on the phone.
+  if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
   int code = 0;
   if (autoplay_ && !app_->QuitRequested() && options_.frames == 0) {
     std::fprintf(stderr, "rollpaint: the demo did not finish within %d frames\n", frames);
@@ -224,6 +226,7 @@ int DesktopRunner::RunWindowed() {
     if (spent < targetTicks)
       SDL_Delay(static_cast<Uint32>((targetTicks - spent) * 1000 / frequency));
   }
+  if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
   int code = 0;
   if (!options_.screenshot.empty() && !WriteScreenshot(window->PixelWidth(), window->PixelHeight()))
     code = 1;

@@ -130,6 +130,8 @@ TEST_F(ColdStartTest, SignedInPlayerReachesTheGameScreenAndAReturningOneSkipsThe
   EXPECT_TRUE(UIMain::inst->isGameStarted);
   const int64_t cid = UserData::inst->cid.get();
   EXPECT_GT(cid, 1);
+  // The player leaves the app, which saves.
+  gameRoot::inst->OnApplicationFocus(false);
 
   // The next start on the same device: the loading view at once, never the login view, and at
   // least two seconds of it even though the four replies are in long before.
@@ -155,15 +157,18 @@ TEST_F(ColdStartTest, AReturningPlayerMissingOneOfTheFourRepliesIsBackOnTheLogin
   Launch();
   SignInAsNewPlayer();
   ASSERT_TRUE(StepUntil([] { return Registered("gameUI"); }));
+  gameRoot::inst->OnApplicationFocus(false);
 
   // A game server that answers everything but the withdrawal dictionary.
   testing_support::ScriptedServer proxy;
-  httplib::Client upstream("127.0.0.1", server_->Port());
-  auto forward = [&](const httplib::Request& req, httplib::Response& res) {
+  const int upstreamPort = server_->Port();
+  auto forward = [upstreamPort](const httplib::Request& req, httplib::Response& res) {
     if (req.path == NetUrl::getWithdrawDicUrl) {
       res.status = 503;
       return;
     }
+    // One client per request: the proxy's handlers run on several threads.
+    httplib::Client upstream("127.0.0.1", upstreamPort);
     httplib::Headers headers = req.headers;
     headers.erase("Host");
     headers.erase("Content-Length");
