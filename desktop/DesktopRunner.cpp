@@ -13,6 +13,7 @@
 #include "desktop/AutoPlayer.h"
 #include "desktop/WechatSheet.h"
 #include "engine/App.h"
+#include "engine/HeadlessPacer.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlImageDecoder.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -133,31 +134,9 @@ int DesktopRunner::RunHeadless() {
   int frames = options_.frames > 0 ? options_.frames
                : options_.autoplay ? DesktopOptions::kAutoplayMaxFrames
                                    : DesktopOptions::kHeadlessDefaultFrames;
-  // Headless frames run as fast as they can, except that game time never runs ahead of real
-  // time while a request is out: the game's waits for replies (the loading view's five
-  // seconds, say) must mean what they mean on a phone, however busy the machine is.
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  double aheadFrom = 0;  // game time at which the current wait for replies began
-  Clock::time_point aheadSince = start;
-  bool waiting = false;
-  for (int i = 0; i < frames && !app_->QuitRequested(); ++i) {
-    app_->Step(kFixedStep);
-    if (app_->Http().InFlight() == 0) {
-      waiting = false;
-      continue;
-    }
-    if (!waiting) {
-      waiting = true;
-      aheadFrom = app_->TimeExact();
-      aheadSince = Clock::now();
-    }
-    const auto gameAhead = std::chrono::duration<double>(app_->TimeExact() - aheadFrom);
-    const auto realSpent = Clock::now() - aheadSince;
-    if (gameAhead > realSpent)
-      std::this_thread::sleep_for(
-          std::chrono::duration_cast<Clock::duration>(gameAhead - realSpent));
-  }
+  // As fast as the machine allows, but never ahead of real time while a request is out.
+  engine::HeadlessPacer pacer(*app_);
+  for (int i = 0; i < frames && !app_->QuitRequested(); ++i) pacer.Step(kFixedStep);
   // Leaving the app loses its focus, which saves, as on the phone.
   if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
   int code = 0;

@@ -10,6 +10,7 @@
 #include "bridge/standin/WechatStandin.h"
 #include "desktop/WechatSheet.h"
 #include "engine/App.h"
+#include "engine/HeadlessPacer.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -51,7 +52,8 @@ class WechatSheetTest : public ::testing::Test {
   }
 
   bool Until(const std::function<bool()>& pred, int frames = 3000) {
-    for (int i = 0; i < frames && !pred(); ++i) app_->Step(1.f / 60);
+    engine::HeadlessPacer pacer(*app_);
+    for (int i = 0; i < frames && !pred(); ++i) pacer.Step(1.f / 60);
     return pred();
   }
   engine::ui::Button* SheetButton(const char* name) {

@@ -14,6 +14,7 @@
 #include "bridge/standin/WechatStandin.h"
 #include "engine/App.h"
 #include "engine/Files.h"
+#include "engine/HeadlessPacer.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -74,13 +75,15 @@ class ColdStartTest : public ::testing::Test {
     BuildMainScene(*app_);
   }
 
-  // Steps frames of dt game seconds until pred holds, at most realSeconds of real time.
+  // Steps frames of dt game seconds until pred holds, at most realSeconds of real time; while a
+  // request is out game time does not run ahead of real time, as in the headless game.
   bool StepUntil(const std::function<bool()>& pred, double realSeconds = 10, float dt = 1.f / 60) {
+    engine::HeadlessPacer pacer(*app_);
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
     while (!pred()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      app_->Step(dt);
+      pacer.Step(dt);
     }
     return true;
   }

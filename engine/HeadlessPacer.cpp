@@ -1,0 +1,27 @@
+#include "engine/HeadlessPacer.h"
+
+#include <thread>
+
+#include "engine/App.h"
+#include "engine/HttpClient.h"
+
+namespace engine {
+
+void HeadlessPacer::Step(float dt) {
+  app_.Step(dt);
+  if (app_.Http().InFlight() == 0) {
+    waiting_ = false;
+    return;
+  }
+  if (!waiting_) {
+    waiting_ = true;
+    waitFrom_ = app_.TimeExact();
+    waitSince_ = Clock::now();
+  }
+  const auto gameAhead = std::chrono::duration<double>(app_.TimeExact() - waitFrom_);
+  const auto realSpent = Clock::now() - waitSince_;
+  if (gameAhead > realSpent)
+    std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(gameAhead - realSpent));
+}
+
+}  // namespace engine
