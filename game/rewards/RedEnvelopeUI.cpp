@@ -191,11 +191,15 @@ void RedEnvelopeUI::SetLoadingMask(bool shown) {
 }
 
 void RedEnvelopeUI::PopIn(engine::Object* page) {
-  engine::Object* card = page ? page->FindChild("card") : nullptr;
-  if (!card) return;
-  GetApp().Tweens().KillTarget(card);
-  card->localScale = {0.82f, 0.82f, 1};
-  engine::tw::Scale(*card, {1, 1, 1}, 0.22f);
+  if (!page) return;
+  // The envelope and what sits on it grow in together.
+  for (const char* name : {"card", "packetGetRect"}) {
+    engine::Object* part = page->FindChild(name);
+    if (!part) continue;
+    GetApp().Tweens().KillTarget(part);
+    part->localScale = {0.82f, 0.82f, 1};
+    engine::tw::Scale(*part, {1, 1, 1}, 0.22f);
+  }
 }
 
 engine::Routine RedEnvelopeUI::RevealCloseButtons(bool unopenedToo) {
