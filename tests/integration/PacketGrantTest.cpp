@@ -28,8 +28,7 @@ class PacketGrant : public SignInFixture {
 
   // The ad bridge and controller on a quick ad network, and the packet panel without layout.
   void StartAds() {
-    ads_ = &app_->CreateObject(ORBSDK::AdsManager::kObjectName)
-                ->AddComponent<ORBSDK::AdsManager>();
+    ads_ = &app_->CreateObject(ORBSDK::AdsManager::kObjectName)->AddComponent<ORBSDK::AdsManager>();
     vemora_ = &app_->CreateObject("CVemora")->AddComponent<CVemora>();
     packet_ = &app_->CreateObject("packetUI")->AddComponent<RedEnvelopeUI>();
     AdsStandin* network = AdsStandin::Current();
