@@ -331,4 +331,20 @@ TEST(Vemora, AttributionTokensComeFromTheSettings) {
   EXPECT_EQ(w.Events(), (std::vector<std::string>{"intershouldshow_adjust"}));
 }
 
+TEST(Vemora, ClicksOnInterstitialsAreReportedWithTheirPositions) {
+  AdWorld w;
+  int bannerShows = 0;
+  w.vemora->onBannerShowCallback = [&] { ++bannerShows; };
+  w.vemora->adType = AdType::Daily;
+  w.vemora->intersPagePos = "packet_got";
+  w.ads->Callback("BANNER_IMPRESSION");
+  w.ads->Callback("INTERSTITIAL_CLICK");
+  w.ads->Callback("INTERSPAGE_CLICK");
+  EXPECT_EQ(bannerShows, 1);
+  EXPECT_EQ(w.Calls("interstitial_click"),
+            (std::vector<ad_world::Json>{{{"position", "checkin_packet"}}}));
+  EXPECT_EQ(w.Calls("newinterstitial_click"),
+            (std::vector<ad_world::Json>{{{"position", "packet_got"}}}));
+}
+
 }  // namespace
