@@ -248,6 +248,29 @@ TEST(GameScreen, BalanceIsWrittenToBothScreensOnceRefreshingIsAllowed) {
   EXPECT_EQ(TextOf(w, "userAmount_Text"), "2.35<size=34>元</size>");
 }
 
+TEST(GameScreen, BalanceRefreshIsSkippedWhileTheScreenIsHidden) {
+  LevelWorld w;
+  w.record->userAmount = 4;
+  w.game->RefreshUserAmount(0);  // the screen is not up yet
+  w.app.StepSeconds(0.5f, kDt);
+  EXPECT_EQ(w.game->userAccountText, "");
+  EXPECT_EQ(TextOf(w, "userAccountText"), "0.00<size=34>元</size>");
+}
+
+TEST(GameScreen, SettingUpWithoutCreatingOnlyShowsTheScreen) {
+  LevelWorld w;
+  w.record->isNewUser = true;
+  w.game->InitGameUI(false);
+  EXPECT_TRUE(w.Shown("gameUI"));
+  EXPECT_EQ(w.main->endPos, std::vector<std::string>{"level_select"});
+  EXPECT_FALSE(w.Registered("gameUI"));
+  EXPECT_TRUE(w.maze->levelDatas.empty());
+  EXPECT_TRUE(w.Events("reach_homepage").empty());
+  // The buttons are wired all the same.
+  w.Tap("mainGameUi/withdrawBtn");
+  EXPECT_TRUE(w.Registered("purseUI"));
+}
+
 TEST(GameScreen, PiggyCountdownRunsToMidnightAndStartsTheNextDay) {
   LevelWorld w;
   w.SetServerTime("2026-12-23 23:59:58");
