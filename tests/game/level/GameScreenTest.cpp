@@ -324,6 +324,9 @@ TEST(GameScreen, NoticesCrossTheStripOneAfterAnother) {
   EXPECT_NEAR(x0, mask->Size().x, (mask->Size().x + width) / 200);
   w.app.StepSeconds(2, kDt);
   EXPECT_NEAR(text->anchoredPosition.x, (x0 - width) / 2, (x0 + width) / 40);
+  // The level select's strip runs the same text the same way.
+  EXPECT_FLOAT_EQ(w.Get<engine::ui::RectTransform>("notice_Text")->anchoredPosition.x,
+                  text->anchoredPosition.x);
   w.app.StepSeconds(2.05f, kDt);
   EXPECT_EQ(TextOf(w, "noticeText1"),
             " <color=#ffde00>小*</color> 成功提现<color=#ffde00>5</color>元!");
