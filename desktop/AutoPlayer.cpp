@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "desktop/AdOverlay.h"
 #include "engine/App.h"
 #include "engine/HttpClient.h"
 #include "engine/Input.h"
@@ -205,6 +206,7 @@ engine::Routine AutoPlayer::PlayLevel() {
     co_await WaitFor([] { return !PanelOpen("levelSelectUI"); }, "the level to open", &ok);
     if (!ok) co_return;
   }
+  co_await ClearAds();
   co_await WaitFor([maze] { return !maze->isFinishGame && !maze->isMove && maze->isGamePause; },
                    fmt::format("level {} to take swipes", level), &ok);
   if (!ok) co_return;
@@ -229,6 +231,43 @@ engine::Routine AutoPlayer::PlayLevel() {
   co_await TakePacket();
 }
 
+bool AutoPlayer::FullScreenAdShown() const {
+  if (!adOverlay) return false;
+  for (AdOverlay::Format f : {AdOverlay::Format::Reward, AdOverlay::Format::Interstitial,
+                              AdOverlay::Format::IntersPage, AdOverlay::Format::Splash})
+    if (Shown(adOverlay->ViewOf(f))) return true;
+  return false;
+}
+
+void AutoPlayer::CloseFinishedAds() {
+  if (!adOverlay || closing_) return;
+  for (AdOverlay::Format f : {AdOverlay::Format::Reward, AdOverlay::Format::Interstitial,
+                              AdOverlay::Format::IntersPage}) {
+    engine::Object* view = adOverlay->ViewOf(f);
+    if (Shown(view) && adOverlay->SecondsLeft(f) <= 0) {
+      // Watched to the end: the close button, as a player would.
+      closing_ = true;
+      StartRoutine(CloseAd(engine::ui::FindElement(*view, "adCloseBtn")));
+      return;
+    }
+  }
+}
+
+engine::Routine AutoPlayer::CloseAd(engine::Object* closeButton) {
+  co_await Tap(closeButton);
+  closing_ = false;
+}
+
+engine::Routine AutoPlayer::ClearAds() {
+  bool ok = false;
+  co_await WaitFor(
+      [this] {
+        CloseFinishedAds();
+        return !FullScreenAdShown();
+      },
+      "the ad on screen to end", &ok);
+}
+
 engine::Routine AutoPlayer::TakePacket() {
   bool ok = false;
   engine::Object* title = Element("packetUI/title_text");
@@ -236,12 +275,19 @@ engine::Routine AutoPlayer::TakePacket() {
   Stage(fmt::format("red packet \"{}\": opening", titleText ? titleText->text : ""));
   // The free first packet opens at once; every later one after a rewarded video that the
   // stand-in ad network plays (the demo watches it to the end).
+  co_await ClearAds();
   co_await Tap(Element("packetUI/getBtn"));
-  co_await WaitFor([] { return Shown(Element("packetUI/get_obj")); }, "the opened red packet", &ok);
+  co_await WaitFor(
+      [this] {
+        CloseFinishedAds();
+        return Shown(Element("packetUI/get_obj")) && !FullScreenAdShown();
+      },
+      "the opened red packet", &ok);
   if (!ok) co_return;
   engine::Object* amount = Element("packetUI/getNum_Text");
   auto* amountText = amount ? amount->GetComponent<engine::ui::Text>() : nullptr;
   Stage(fmt::format("red packet opened: {}", amountText ? amountText->text : ""));
+  co_await ClearAds();
   co_await Tap(Element("packetUI/acceptBtn"));
   co_await WaitFor([] { return !PanelOpen("packetUI"); }, "the red packet to close", &ok);
 }

@@ -17,11 +17,16 @@ class Object;
 
 namespace desktop {
 
+class AdOverlay;
+
 class AutoPlayer : public engine::Component {
  public:
   static AutoPlayer& Install(engine::App& app, int levels);
 
   int levels = 0;
+  // The window's ad overlay, whose videos the demo closes when their countdown has run out;
+  // null headless, where the stand-in ends its videos by script.
+  AdOverlay* adOverlay = nullptr;
   // Levels won so far, and whether a stage was not reached in time.
   int levelsWon = 0;
   bool failed = false;
@@ -41,6 +46,12 @@ class AutoPlayer : public engine::Component {
   engine::Routine PlayLevel();
   // Opens the red packet on screen (watching its video when it has one) and accepts it.
   engine::Routine TakePacket();
+  // In a window: waits until no full-screen ad covers the game, closing each one whose countdown
+  // has run out.
+  engine::Routine ClearAds();
+  bool FullScreenAdShown() const;
+  void CloseFinishedAds();
+  engine::Routine CloseAd(engine::Object* closeButton);
   engine::Routine Tap(engine::Object* element);
   engine::Routine Swipe(Dir dir);
   // Waits until pred holds; false (and the demo marked failed) after kStageTimeout.
@@ -49,6 +60,7 @@ class AutoPlayer : public engine::Component {
   void Fail(const std::string& why);
 
   int settledFrames_ = 0;
+  bool closing_ = false;
 };
 
 }  // namespace desktop

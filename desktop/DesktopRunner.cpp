@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "bridge/java/JavaEnv.h"
+#include "desktop/AdOverlay.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/WechatSheet.h"
 #include "engine/App.h"
@@ -81,9 +82,16 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
 
   // The Android side's stand-ins (WeChat, ads, the activity) answer from here on.
   bridge::java::JavaEnv::Get();
-  if (windowed) WechatSheet::Install(*app_);
+  if (windowed) {
+    // In a window the player answers WeChat and watches the stand-in's ads.
+    WechatSheet::Install(*app_);
+    adOverlay_ = &AdOverlay::Install(*app_);
+  }
   BuildMainScene(*app_);
-  if (options_.autoplay) autoplay_ = &AutoPlayer::Install(*app_, *options_.autoplay);
+  if (options_.autoplay) {
+    autoplay_ = &AutoPlayer::Install(*app_, *options_.autoplay);
+    autoplay_->adOverlay = adOverlay_;
+  }
   return true;
 }
 

@@ -17,6 +17,7 @@ class ServicesServer;
 
 namespace desktop {
 
+class AdOverlay;
 class AutoPlayer;
 
 class DesktopRunner {
@@ -48,6 +49,7 @@ class DesktopRunner {
   std::unique_ptr<services::ServicesServer> services_;
   std::unique_ptr<engine::App> app_;
   AutoPlayer* autoplay_ = nullptr;
+  AdOverlay* adOverlay_ = nullptr;
   std::string screenshotNote_;
 };
 

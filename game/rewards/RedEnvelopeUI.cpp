@@ -268,20 +268,27 @@ void RedEnvelopeUI::OnClickGet() {
       TipsUI::ShowTips(kFirstPacketTip, true);
     } else if (record && NetworkManager::inst) {
       if (UIMain::inst) UIMain::inst->ShowLoadUI(true);
+      // The free packet counts as taken once the server has granted it (FirstPacketGranted):
+      // a failed request leaves it free for the next try instead of losing it.
       NetworkManager::inst->AddRedPacketToUser(static_cast<float>(amount));
-      record->hasFristShowAdFree = true;
-      record->SaveUserContentsToNetwork();
-      if (LevelSelectUI* select = LevelSelectUI::Instance) {
-        for (engine::ui::Button* b : {select->taskBtn, select->dailyBtn})
-          if (b) b->GetObject().SetActive(true);
-      }
-      if (TaskUI::Instance) TaskUI::Instance->CheckState();
     } else {
       spdlog::error("first packet: no player record or network manager");
     }
   }
   PlayClick();
   if (CAnalytics::inst) CAnalytics::inst->OnPacketOpen(packetType);
+}
+
+void RedEnvelopeUI::FirstPacketGranted() {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record) return;
+  // Saved to the server with the grant's packet counter, which follows at once.
+  record->hasFristShowAdFree = true;
+  if (LevelSelectUI* select = LevelSelectUI::Instance) {
+    for (engine::ui::Button* b : {select->taskBtn, select->dailyBtn})
+      if (b) b->GetObject().SetActive(true);
+  }
+  if (TaskUI::Instance) TaskUI::Instance->CheckState();
 }
 
 void RedEnvelopeUI::ShowAcceptView(int32_t num, int32_t, RedenvelopeType newType) {

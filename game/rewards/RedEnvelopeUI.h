@@ -65,6 +65,9 @@ class RedEnvelopeUI : public engine::ui::UiBehaviour {
   // Opens the unopened page for a packet of that type.
   void InitRedEnvelopeUI(RedenvelopeType t);
   // Shows the opened page with num coupons; None keeps the current type. originalAmount is
+  // The server granted the free first packet: it is taken from now on, and the level select's
+  // task and check-in buttons appear.
+  void FirstPacketGranted();
   // not used.
   void ShowAcceptView(int32_t num, int32_t originalAmount, RedenvelopeType newType);
   // The position name of a type; "" outside PassLevel .. Bubble.

@@ -469,9 +469,11 @@ void NetworkManager::AddRedPacketCallBack(int32_t code, const std::string&,
     TipsUI::ShowTips(kNetworkTip, true);
     return;
   }
-  if (RedEnvelopeUI::inst)
+  if (RedEnvelopeUI::inst) {
+    RedEnvelopeUI::inst->FirstPacketGranted();
     RedEnvelopeUI::inst->ShowAcceptView(packet->coinAmount + packet->coinFreeze, 0,
                                         RedenvelopeType::None);
+  }
   HideLoadUI();
   needRefreshUserAccount = true;
   GetUserAccountInfo();

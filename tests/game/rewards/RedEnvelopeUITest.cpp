@@ -123,12 +123,13 @@ TEST(RedEnvelope, ANewPlayersFirstPacketIsFreeAndBringsOutTheButtons) {
   w.app->Step(ad_world::kDt);
   w.ClearRecords();
   w.Tap("getBtn");
-  EXPECT_TRUE(w.record->hasFristShowAdFree);
-  EXPECT_TRUE(w.select->taskBtn->GetObject().ActiveSelf());
-  EXPECT_TRUE(w.select->dailyBtn->GetObject().ActiveSelf());
   EXPECT_EQ(w.Calls("packet_open"), (std::vector<Json>{{{"position", "level_packet"}}}));
   EXPECT_EQ(w.JavaCalls("showRewardVideo"), 0u);
   ASSERT_TRUE(w.StepUntil([&] { return w.Shown("get_obj"); }));
+  // Taken once the server granted it, and the buttons come out then.
+  EXPECT_TRUE(w.record->hasFristShowAdFree);
+  EXPECT_TRUE(w.select->taskBtn->GetObject().ActiveSelf());
+  EXPECT_TRUE(w.select->dailyBtn->GetObject().ActiveSelf());
   const auto sent = server.Requests("/redPacket/drawAppoint");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].params.at("amount"), "1000");
@@ -138,6 +139,24 @@ TEST(RedEnvelope, ANewPlayersFirstPacketIsFreeAndBringsOutTheButtons) {
             (std::vector<Json>{{{"position", "level_packet"}, {"result", 10000000}}}));
   EXPECT_EQ(w.main->endPos, (std::vector<std::string>{"level_packet_get"}));
   EXPECT_EQ(w.record->totalPacketGetSucceedNum, 1);
+}
+
+// A free packet whose request fails is not lost: it stays free for the next try.
+TEST(RedEnvelope, AFailedFreePacketStaysFree) {
+  PacketServer server;
+  server.Answer("/redPacket/drawAppoint", 5001, nlohmann::json::object());
+  PacketWorld w(server);
+  w.StartAds();
+  w.packet->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
+  w.app->Step(ad_world::kDt);
+  w.Tap("getBtn");
+  ASSERT_TRUE(w.StepUntil([&] { return server.Requests("/redPacket/drawAppoint").size() == 1; }));
+  w.Wait(1);
+  EXPECT_FALSE(w.record->hasFristShowAdFree);
+  EXPECT_FALSE(w.Shown("get_obj"));
+  EXPECT_TRUE(w.Shown("unGet_obj"));
+  EXPECT_EQ(TipsUI::inst ? TipsUI::inst->contentText : "", "网络异常,请稍后再试!");
+  EXPECT_EQ(w.JavaCalls("showRewardVideo"), 0u);
 }
 
 TEST(RedEnvelope, AFreePacketOfNoCouponsAsksNothing) {

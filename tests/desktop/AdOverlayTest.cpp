@@ -1,0 +1,122 @@
+// The desktop ad overlay over the shipped interface: a rewarded video drawn as a full-screen
+// card with its countdown, a click on the card counted, closing before the end forfeiting the
+// reward and after the end paying it; the banner as a strip; a screenshot of the video card.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bridge/java/JavaEnv.h"
+#include "bridge/standin/AdsStandin.h"
+#include "desktop/AdOverlay.h"
+#include "engine/App.h"
+#include "engine/Files.h"
+#include "engine/Object.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutBuilder.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBehaviour.h"
+#include "engine/ui/UiContext.h"
+#include "game/ads/AdsManager.h"
+#include "game/app/UIMain.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using bridge::standin::AdsStandin;
+using Format = AdsStandin::Format;
+constexpr float kDt = 1.f / 60;
+
+struct OverlayWorld {
+  testing_support::TempDir dir;
+  engine::App app{engine::AppOptions{.persistentDir = dir.Path()}};
+  engine::Object* ui = nullptr;
+  ORBSDK::AdsManager* ads = nullptr;
+  desktop::AdOverlay* overlay = nullptr;
+  std::vector<std::string> events;
+
+  OverlayWorld() {
+    app.SetScreenSize(720, 1280);
+    for (const char* name : {"atlasmain_bilinear", "atlasmain_point"}) {
+      auto manifest = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".sa");
+      auto png = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".png");
+      std::string error;
+      engine::ui::Atlases().Register(engine::ui::SpriteAtlas::Parse(*manifest, *png, &error));
+    }
+    nlohmann::json layout =
+        nlohmann::json::parse(*engine::files::ReadAll(app.PackagedDataPath() + "/ui/uimain.ui"));
+    layout["panels"] = nlohmann::json::array();
+    std::string error;
+    ui = engine::ui::BuildLayout(app, layout, nullptr, &error);
+    ui->AddComponent<UIMain>();
+    ads = &app.CreateObject("AdsManager")->AddComponent<ORBSDK::AdsManager>();
+    overlay = &desktop::AdOverlay::Install(app);
+    AdsStandin::Script s = AdsStandin::Current()->GetScript();
+    s.initDelaySeconds = 0.1f;
+    s.loadDelaySeconds = 0.2f;
+    s.rewardSeconds = 3;
+    s.ecpm = "18.5";
+    AdsStandin::Current()->SetScript(s);
+    ads->onRewardComplete.push_back([this] { events.push_back("complete"); });
+    ads->onRewardInterrupt.push_back([this] { events.push_back("interrupt"); });
+    ads->onRewardClick.push_back([this] { events.push_back("click"); });
+    ads->Init();
+    app.StepUntil([&] { return ads->IsAvailableRewardVideo(); }, 600, kDt);
+  }
+  void Tap(const std::string& name) {
+    engine::Object* o = engine::ui::FindElement(*ui, name);
+    ASSERT_TRUE(o) << name;
+    auto r = o->GetComponent<engine::ui::RectTransform>()->WorldRect();
+    auto px = app.Ui().canvas->CanvasToScreen(r.Center());
+    app.GetInput().FingerDown(0, px);
+    app.Step(kDt);
+    app.GetInput().FingerUp(0, px);
+    app.Step(kDt);
+  }
+};
+
+TEST(AdOverlay, AVideoShowsItsCountdownAndPaysOnlyWhenWatchedToTheEnd) {
+  for (bool waitForEnd : {false, true}) {
+    SCOPED_TRACE(waitForEnd ? "watched" : "skipped");
+    OverlayWorld w;
+    w.ads->ShowRewardVideo("sc_PassLevel");
+    w.app.Step(kDt);
+    ASSERT_TRUE(w.overlay->ViewOf(Format::Reward));
+    EXPECT_EQ(engine::ui::FindElement<engine::ui::Text>(*w.ui, "adCountdown")->text,
+              "3秒后可获得奖励");
+    w.Tap("adCard");
+    EXPECT_EQ(AdsStandin::Current()->Clicks(Format::Reward), 1);
+    if (waitForEnd) w.app.StepSeconds(3.1f, kDt);
+    w.Tap("adCloseBtn");
+    w.app.Step(kDt);
+    EXPECT_FALSE(w.overlay->ViewOf(Format::Reward));
+    EXPECT_FALSE(AdsStandin::Current()->IsShowing(Format::Reward));
+    EXPECT_EQ(std::count(w.events.begin(), w.events.end(), waitForEnd ? "complete" : "interrupt"),
+              1);
+    EXPECT_EQ(AdsStandin::Current()->VerificationIds().size(), waitForEnd ? 1u : 0u);
+  }
+}
+
+TEST(AdOverlay, TheVideoCardIsDrawnOverTheGame) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+  std::filesystem::create_directories(RP_TEST_OUTPUT_DIR);
+  {
+    OverlayWorld w;
+    w.ads->ShowRewardVideo("sc_PassLevel");
+    w.ads->ShowBanner(false);
+    w.app.StepSeconds(1.2f, kDt);
+    std::string error;
+    auto renderer = engine::sdl::SdlRenderer::Offscreen(720, 1280, &error);
+    ASSERT_TRUE(renderer) << error;
+    renderer->Render(w.app);
+    EXPECT_TRUE(
+        renderer->SavePng(std::string(RP_TEST_OUTPUT_DIR) + "/ad_overlay_reward.png", &error));
+    EXPECT_TRUE(w.overlay->ViewOf(Format::Banner));
+  }
+  SDL_Quit();
+}
+
+}  // namespace
