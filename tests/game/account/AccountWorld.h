@@ -76,6 +76,10 @@ class GameServer {
     server_.Routes().Post(".*", handle);
     server_.Start();
   }
+  // Stops serving before the answers and the request log the handler reads go away.
+  ~GameServer() { server_.Stop(); }
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
   static std::string Envelope(int32_t code, const Json& records) {
     return Json{{"code", code}, {"msg", code == 6000 ? "success" : "fail"}, {"records", records}}
         .dump();
