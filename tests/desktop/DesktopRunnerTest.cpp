@@ -1,5 +1,6 @@
 // The desktop game headless: the autoplay demo against the stand-in services started
 // in-process, a new player signing in and the same device coming back.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopRunner.h"
+#include "game/maze/GameUI.h"
+#include "game/player/UserDataStorage.h"
 #include "services/SqliteStorage.h"
 #include "support/TempDir.h"
 
@@ -67,6 +70,11 @@ TEST(DesktopRunner, TheDemoPlaysTheLevelCycleAndItsBalanceIsTheLedgers) {
     ASSERT_TRUE(runner.Autoplay());
     EXPECT_EQ(runner.Autoplay()->levelsWon, 2);
     printed = runner.Autoplay()->finalCoins;
+    // The balance on the game screen rolled up to the account's.
+    ASSERT_TRUE(GameUI::Instance && UserDataStorage::inst);
+    EXPECT_GT(UserDataStorage::inst->userAmount, 0.f);
+    EXPECT_EQ(GameUI::Instance->userAccountText,
+              fmt::format("{:.2f}<size=34>元</size>", UserDataStorage::inst->userAmount));
   }
   services::SqliteStorage storage(
       (std::filesystem::path(dir.Path()) / "services" / "services.sqlite3").string());
