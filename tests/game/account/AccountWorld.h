@@ -40,8 +40,8 @@
 #include "game/player/UserDataStorage.h"
 #include "game/server/CWebRequest.h"
 #include "game/server/NetworkManager.h"
+#include "support/EnvelopeServer.h"
 #include "support/LogCapture.h"
-#include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
 namespace account_test {
@@ -49,65 +49,7 @@ namespace account_test {
 using Json = nlohmann::json;
 using bridge::standin::WechatStandin;
 
-struct Seen {
-  std::string method, path, body;
-};
-
-// A scripted game server: each path answers a set envelope (success without records when
-// unset); "/avatar" paths answer a set status and body. Every request is noted.
-class GameServer {
- public:
-  GameServer() {
-    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      seen_.push_back({req.method, req.path, req.body});
-      // One request per connection: a reused connection can stall a reply here for seconds.
-      res.set_header("Connection", "close");
-      if (auto a = pictures_.find(req.path); a != pictures_.end()) {
-        res.status = a->second.first;
-        res.set_content(a->second.second, "image/png");
-        return;
-      }
-      auto it = answers_.find(req.path);
-      res.set_content(it != answers_.end() ? it->second : Envelope(6000, nullptr),
-                      "application/json;charset=utf-8");
-    };
-    server_.Routes().Get(".*", handle);
-    server_.Routes().Post(".*", handle);
-    server_.Start();
-  }
-  // Stops serving before the answers and the request log the handler reads go away.
-  ~GameServer() { server_.Stop(); }
-  GameServer(const GameServer&) = delete;
-  GameServer& operator=(const GameServer&) = delete;
-  static std::string Envelope(int32_t code, const Json& records) {
-    return Json{{"code", code}, {"msg", code == 6000 ? "success" : "fail"}, {"records", records}}
-        .dump();
-  }
-  void Answer(const std::string& path, int32_t code, const Json& records) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    answers_[path] = Envelope(code, records);
-  }
-  void Picture(const std::string& path, int status, std::string body) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pictures_[path] = {status, std::move(body)};
-  }
-  std::vector<Seen> Requests(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<Seen> out;
-    for (const Seen& s : seen_)
-      if (s.path == path) out.push_back(s);
-    return out;
-  }
-  std::string Url(const std::string& path = "") const { return server_.Url(path); }
-
- private:
-  testing_support::ScriptedServer server_;
-  std::mutex mutex_;
-  std::map<std::string, std::string> answers_;
-  std::map<std::string, std::pair<int, std::string>> pictures_;
-  std::vector<Seen> seen_;
-};
+using GameServer = testing_support::EnvelopeServer;
 
 struct AccountWorld {
   testing_support::TempDir dir;

@@ -164,14 +164,14 @@ TEST(SelfSettingUI, AFailedAvatarDownloadLeavesTheDefaultAndIsRetriedNextTime) {
   for (const Case& c : failures) {
     AccountWorld w;
     w.record->avatarUrl = w.server.Url("/avatar/1.png");
-    w.server.Picture("/avatar/1.png", c.status, c.body);
+    w.server.Raw("/avatar/1.png", c.status, c.body);
     w.setting->InitSettingUI();
     ASSERT_TRUE(w.StepUntil([&] { return !w.setting->AvatarLoading(); })) << c.name;
     EXPECT_FALSE(w.setting->hasLoadAvatar) << c.name;
     EXPECT_EQ(AvatarSprite(w), "avatar_default") << c.name;
     w.setting->OnClickClose();
 
-    w.server.Picture("/avatar/1.png", 200, PngOf(64, 48, 40, 160, 220));
+    w.server.Raw("/avatar/1.png", 200, PngOf(64, 48, 40, 160, 220));
     w.setting->InitSettingUI();
     ASSERT_TRUE(w.StepUntil([&] { return !w.setting->AvatarLoading(); })) << c.name;
     EXPECT_TRUE(w.setting->hasLoadAvatar) << c.name;

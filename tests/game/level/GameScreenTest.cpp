@@ -112,7 +112,7 @@ TEST(GameScreen, WinningLevelFiveReportsItAndOpensThePassLevelPacket) {
   // The level and the contents go to the server.
   ASSERT_TRUE(w.StepUntil([&] { return w.server.Requests("/user/content/update").size() >= 2; }));
   bool levelSaved = false;
-  for (const std::string& body : w.server.Requests("/user/content/update"))
+  for (const std::string& body : w.server.Bodies("/user/content/update"))
     levelSaved = levelSaved || body.find("content3") != std::string::npos;
   EXPECT_TRUE(levelSaved);
   // The won board stays until the packet starts the next level.
@@ -139,7 +139,7 @@ TEST(GameScreen, SkipCountsAsAWinAndIsCounted) {
   EXPECT_EQ(w.record->totalSkipLevelNum, 1);
   // The temporary data (document 2) goes with the total.
   ASSERT_TRUE(w.StepUntil([&] {
-    for (const std::string& body : w.server.Requests("/user/content/update"))
+    for (const std::string& body : w.server.Bodies("/user/content/update"))
       if (body.find("content2") != std::string::npos) return true;
     return false;
   }));

@@ -52,8 +52,8 @@
 #include "game/server/NetworkManager.h"
 #include "game/tasks/TaskUI.h"
 #include "game/util/CFunc.h"
+#include "support/EnvelopeServer.h"
 #include "support/LogCapture.h"
-#include "support/ScriptedServer.h"
 #include "support/TempDir.h"
 
 namespace level_test {
@@ -61,51 +61,7 @@ namespace level_test {
 using Json = nlohmann::json;
 constexpr float kDt = 1.f / 60;
 
-// A scripted game server: each path answers a set envelope (success without records when
-// unset); every request is noted with its body.
-class GameServer {
- public:
-  GameServer() {
-    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      seen_.push_back({req.path, req.body});
-      res.set_header("Connection", "close");
-      auto it = answers_.find(req.path);
-      res.set_content(it != answers_.end() ? it->second : Envelope(6000, nullptr),
-                      "application/json;charset=utf-8");
-    };
-    server_.Routes().Get(".*", handle);
-    server_.Routes().Post(".*", handle);
-    server_.Start();
-  }
-  // Stops serving before the members a late request would write to go away.
-  ~GameServer() { server_.Stop(); }
-  GameServer(const GameServer&) = delete;
-  GameServer& operator=(const GameServer&) = delete;
-  static std::string Envelope(int32_t code, const Json& records) {
-    return Json{{"code", code}, {"msg", code == 6000 ? "success" : "fail"}, {"records", records}}
-        .dump();
-  }
-  void Answer(const std::string& path, int32_t code, const Json& records) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    answers_[path] = Envelope(code, records);
-  }
-  // Bodies of the requests to a path, in order.
-  std::vector<std::string> Requests(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> out;
-    for (const auto& [p, body] : seen_)
-      if (p == path) out.push_back(body);
-    return out;
-  }
-  std::string Url() const { return server_.Url(); }
-
- private:
-  testing_support::ScriptedServer server_;
-  std::mutex mutex_;
-  std::map<std::string, std::string> answers_;
-  std::vector<std::pair<std::string, std::string>> seen_;
-};
+using GameServer = testing_support::EnvelopeServer;
 
 struct LevelWorld {
   testing_support::TempDir dir;

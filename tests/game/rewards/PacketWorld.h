@@ -22,60 +22,13 @@
 #include "engine/ui/UiContext.h"
 #include "game/maze/LevelSelectUI.h"
 #include "game/rewards/RedEnvelopeUI.h"
-#include "support/ScriptedServer.h"
+#include "support/EnvelopeServer.h"
 
 namespace packet_test {
 
 using ad_world::Json;
 
-struct Seen {
-  std::string method, path, body;
-  std::map<std::string, std::string> params;
-};
-
-// Answers each path with a set envelope (success without records when unset) and notes every
-// request.
-class PacketServer {
- public:
-  PacketServer() {
-    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      Seen s{req.method, req.path, req.body, {}};
-      for (const auto& [k, v] : req.params) s.params[k] = v;
-      seen_.push_back(std::move(s));
-      res.set_header("Connection", "close");
-      auto it = answers_.find(req.path);
-      const std::string body =
-          it != answers_.end()
-              ? it->second
-              : Json{{"code", 6000}, {"msg", "success"}, {"records", nullptr}}.dump();
-      res.set_content(body, "application/json;charset=utf-8");
-    };
-    server_.Routes().Get(".*", handle);
-    server_.Routes().Post(".*", handle);
-    server_.Start();
-  }
-  void Answer(const std::string& path, int code, const Json& records) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    answers_[path] =
-        Json{{"code", code}, {"msg", code == 6000 ? "success" : "fail"}, {"records", records}}
-            .dump();
-  }
-  std::vector<Seen> Requests(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<Seen> out;
-    for (const Seen& s : seen_)
-      if (s.path == path) out.push_back(s);
-    return out;
-  }
-  std::string Url() const { return server_.Url(); }
-
- private:
-  testing_support::ScriptedServer server_;
-  std::mutex mutex_;
-  std::map<std::string, std::string> answers_;
-  std::vector<Seen> seen_;
-};
+using PacketServer = testing_support::EnvelopeServer;
 
 struct PacketWorld : ad_world::AdWorld {
   engine::Object* ui = nullptr;

@@ -150,8 +150,9 @@ TEST(RedEnvelope, AFailedFreePacketStaysFree) {
   w.packet->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
   w.app->Step(ad_world::kDt);
   w.Tap("getBtn");
-  ASSERT_TRUE(w.StepUntil([&] { return server.Requests("/redPacket/drawAppoint").size() == 1; }));
-  w.Wait(1);
+  // The refusal is in once the popup shows.
+  ASSERT_TRUE(w.StepUntil([&] { return TipsUI::inst && !TipsUI::inst->contentText.empty(); }));
+  EXPECT_EQ(server.Requests("/redPacket/drawAppoint").size(), 1u);
   EXPECT_FALSE(w.record->hasFristShowAdFree);
   EXPECT_FALSE(w.Shown("get_obj"));
   EXPECT_TRUE(w.Shown("unGet_obj"));
