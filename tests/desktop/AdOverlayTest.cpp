@@ -22,6 +22,7 @@
 #include "engine/ui/UiContext.h"
 #include "game/ads/AdsManager.h"
 #include "game/app/UIMain.h"
+#include "support/ShippedUi.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -40,12 +41,7 @@ struct OverlayWorld {
 
   OverlayWorld() {
     app.SetScreenSize(720, 1280);
-    for (const char* name : {"atlasmain_bilinear", "atlasmain_point"}) {
-      auto manifest = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".sa");
-      auto png = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".png");
-      std::string error;
-      engine::ui::Atlases().Register(engine::ui::SpriteAtlas::Parse(*manifest, *png, &error));
-    }
+    testing_support::RegisterShippedAtlases(app);
     nlohmann::json layout =
         nlohmann::json::parse(*engine::files::ReadAll(app.PackagedDataPath() + "/ui/uimain.ui"));
     layout["panels"] = nlohmann::json::array();

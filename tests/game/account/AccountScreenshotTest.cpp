@@ -5,7 +5,7 @@
 
 #include "AccountWorld.h"
 #include "engine/sdl/PngImage.h"
-#include "engine/sdl/SdlRenderer.h"
+#include "support/ShippedUi.h"
 
 namespace {
 
@@ -24,16 +24,7 @@ class AccountScreenshot : public ::testing::Test {
   void TearDown() override { SDL_Quit(); }
 
   std::unique_ptr<PngImage> Shoot(AccountWorld& w, const std::string& name) {
-    std::string error;
-    auto renderer = engine::sdl::SdlRenderer::Offscreen(kW, kH, &error);
-    EXPECT_TRUE(renderer) << error;
-    if (!renderer) return nullptr;
-    renderer->Render(w.app);
-    const std::string path = std::string(RP_TEST_OUTPUT_DIR) + "/" + name;
-    EXPECT_TRUE(renderer->SavePng(path, &error)) << error;
-    auto png = std::make_unique<PngImage>(path);
-    EXPECT_TRUE(png->Loaded());
-    return png;
+    return testing_support::Shoot(w.app, name, kW, kH);
   }
   static std::array<int, 4> Box(AccountWorld& w, const std::string& name) {
     engine::Vec2 a = w.PixelsOf(name, {0, 0}), b = w.PixelsOf(name, {1, 1});

@@ -42,6 +42,7 @@
 #include "game/server/NetworkManager.h"
 #include "support/EnvelopeServer.h"
 #include "support/LogCapture.h"
+#include "support/ShippedUi.h"
 #include "support/TempDir.h"
 
 namespace account_test {
@@ -78,15 +79,7 @@ struct AccountWorld {
     });
     oldDecoder = engine::ImageDecoder::Install(std::make_shared<engine::sdl::SdlImageDecoder>());
     app.OverrideSetting("formalUrl", server.Url());
-    for (const char* name : {"atlasmain_bilinear", "atlasmain_point"}) {
-      auto manifest = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".sa");
-      auto png = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".png");
-      std::string error;
-      auto atlas =
-          manifest && png ? engine::ui::SpriteAtlas::Parse(*manifest, *png, &error) : nullptr;
-      EXPECT_TRUE(atlas) << name << ": " << error;
-      engine::ui::Atlases().Register(atlas);
-    }
+    testing_support::RegisterShippedAtlases(app);
     engine::Object* root = app.CreateObject("gameRoot");
     root->AddComponent<gameRoot>();
     root->AddComponent<XMLRoot>();

@@ -5,7 +5,7 @@
 
 #include "PopupWorld.h"
 #include "engine/sdl/PngImage.h"
-#include "engine/sdl/SdlRenderer.h"
+#include "support/ShippedUi.h"
 
 namespace {
 
@@ -23,16 +23,7 @@ class PopupScreenshot : public ::testing::Test {
   void TearDown() override { SDL_Quit(); }
 
   std::unique_ptr<PngImage> Shoot(app_test::PopupWorld& w, const std::string& name) {
-    std::string error;
-    auto renderer = engine::sdl::SdlRenderer::Offscreen(kW, kH, &error);
-    EXPECT_TRUE(renderer) << error;
-    if (!renderer) return nullptr;
-    renderer->Render(w.app);
-    const std::string path = std::string(RP_TEST_OUTPUT_DIR) + "/" + name;
-    EXPECT_TRUE(renderer->SavePng(path, &error)) << error;
-    auto png = std::make_unique<PngImage>(path);
-    EXPECT_TRUE(png->Loaded());
-    return png;
+    return testing_support::Shoot(w.app, name, kW, kH);
   }
 
   // The pixel rectangle of an element, y up: x0, y0, x1, y1.

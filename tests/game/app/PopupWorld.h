@@ -22,6 +22,7 @@
 #include "game/app/UIMain.h"
 #include "game/app/UINetErr.h"
 #include "game/app/UITextHint.h"
+#include "support/ShippedUi.h"
 #include "support/TempDir.h"
 
 namespace app_test {
@@ -40,15 +41,7 @@ struct PopupWorld {
   explicit PopupWorld(int w = 1080, int h = 1920, bool withMain = true)
       : app(engine::AppOptions{dir.Path(), "", "", 3, w, h}) {
     app.SetWallClock([this] { return now; });
-    for (const char* name : {"atlasmain_bilinear", "atlasmain_point"}) {
-      auto manifest = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".sa");
-      auto png = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".png");
-      std::string error;
-      auto atlas =
-          manifest && png ? engine::ui::SpriteAtlas::Parse(*manifest, *png, &error) : nullptr;
-      EXPECT_TRUE(atlas) << name << ": " << error;
-      engine::ui::Atlases().Register(atlas);
-    }
+    testing_support::RegisterShippedAtlases(app);
     auto text = engine::files::ReadAll(app.PackagedDataPath() + "/ui/uimain.ui");
     std::string error;
     root = engine::ui::BuildLayout(app, nlohmann::json::parse(text.value_or("{}"), nullptr, false),

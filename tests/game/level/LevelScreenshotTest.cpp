@@ -8,7 +8,7 @@
 
 #include "LevelWorld.h"
 #include "engine/sdl/PngImage.h"
-#include "engine/sdl/SdlRenderer.h"
+#include "support/ShippedUi.h"
 
 namespace {
 
@@ -29,16 +29,7 @@ class LevelScreenshot : public ::testing::Test {
   void TearDown() override { SDL_Quit(); }
 
   std::unique_ptr<PngImage> Shoot(LevelWorld& w, const std::string& name) {
-    std::string error;
-    auto renderer = engine::sdl::SdlRenderer::Offscreen(kW, kH, &error);
-    EXPECT_TRUE(renderer) << error;
-    if (!renderer) return nullptr;
-    renderer->Render(w.app);
-    const std::string path = std::string(RP_TEST_OUTPUT_DIR) + "/" + name;
-    EXPECT_TRUE(renderer->SavePng(path, &error)) << error;
-    auto png = std::make_unique<PngImage>(path);
-    EXPECT_TRUE(png->Loaded());
-    return png;
+    return testing_support::Shoot(w.app, name, kW, kH);
   }
   // The element's box in picture pixels (y up).
   static std::array<int, 4> Box(LevelWorld& w, const std::string& name) {

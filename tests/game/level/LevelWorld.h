@@ -54,6 +54,7 @@
 #include "game/util/CFunc.h"
 #include "support/EnvelopeServer.h"
 #include "support/LogCapture.h"
+#include "support/ShippedUi.h"
 #include "support/TempDir.h"
 
 namespace level_test {
@@ -88,15 +89,7 @@ struct LevelWorld {
       : app(engine::AppOptions{
             .persistentDir = dir.Path(), .seed = 7, .screenWidth = w, .screenHeight = h}) {
     app.OverrideSetting("formalUrl", server.Url());
-    for (const char* name : {"atlasmain_bilinear", "atlasmain_point"}) {
-      auto manifest = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".sa");
-      auto png = engine::files::ReadAll(app.PackagedDataPath() + "/ui/" + name + ".png");
-      std::string error;
-      auto atlas =
-          manifest && png ? engine::ui::SpriteAtlas::Parse(*manifest, *png, &error) : nullptr;
-      EXPECT_TRUE(atlas) << name << ": " << error;
-      engine::ui::Atlases().Register(atlas);
-    }
+    testing_support::RegisterShippedAtlases(app);
     engine::Object* rootObj = app.CreateObject("gameRoot");
     gameRoot& root = rootObj->AddComponent<gameRoot>();
     // The services are made here, one by one, instead of by the root's own start.

@@ -8,7 +8,7 @@
 
 #include "PacketWorld.h"
 #include "engine/sdl/PngImage.h"
-#include "engine/sdl/SdlRenderer.h"
+#include "support/ShippedUi.h"
 
 namespace {
 
@@ -26,16 +26,7 @@ class PacketScreenshot : public ::testing::Test {
   void TearDown() override { SDL_Quit(); }
 
   std::unique_ptr<PngImage> Shoot(PacketWorld& w, const std::string& name) {
-    std::string error;
-    auto renderer = engine::sdl::SdlRenderer::Offscreen(720, 1280, &error);
-    EXPECT_TRUE(renderer) << error;
-    if (!renderer) return nullptr;
-    renderer->Render(*w.app);
-    const std::string path = std::string(RP_TEST_OUTPUT_DIR) + "/" + name;
-    EXPECT_TRUE(renderer->SavePng(path, &error)) << error;
-    auto png = std::make_unique<PngImage>(path);
-    EXPECT_TRUE(png->Loaded());
-    return png;
+    return testing_support::Shoot(*w.app, name, 720, 1280);
   }
   static std::array<int, 4> Box(PacketWorld& w, const std::string& name) {
     engine::Vec2 a = w.PixelsOf(name, {0, 0}), b = w.PixelsOf(name, {1, 1});

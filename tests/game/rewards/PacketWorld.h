@@ -23,6 +23,7 @@
 #include "game/maze/LevelSelectUI.h"
 #include "game/rewards/RedEnvelopeUI.h"
 #include "support/EnvelopeServer.h"
+#include "support/ShippedUi.h"
 
 namespace packet_test {
 
@@ -37,15 +38,7 @@ struct PacketWorld : ad_world::AdWorld {
 
   explicit PacketWorld(PacketServer& server) : AdWorld(server.Url()) {
     app->SetScreenSize(720, 1280);
-    for (const char* name : {"atlasmain_bilinear", "atlasmain_point"}) {
-      auto manifest = engine::files::ReadAll(app->PackagedDataPath() + "/ui/" + name + ".sa");
-      auto png = engine::files::ReadAll(app->PackagedDataPath() + "/ui/" + name + ".png");
-      std::string error;
-      auto atlas =
-          manifest && png ? engine::ui::SpriteAtlas::Parse(*manifest, *png, &error) : nullptr;
-      EXPECT_TRUE(atlas) << name << ": " << error;
-      engine::ui::Atlases().Register(atlas);
-    }
+    testing_support::RegisterShippedAtlases(*app);
     auto text = engine::files::ReadAll(app->PackagedDataPath() + "/ui/uimain.ui");
     Json file = Json::parse(text.value_or("{}"), nullptr, false);
     // Only the packet panel: the other screens are someone else's business here.
