@@ -29,14 +29,6 @@ void ShowNative() {
   if (CVemora::instance) CVemora::instance->ShowNativeAd();
 }
 
-// Hides a native ad that is showing and preloads the next one.
-void HideShownNative() {
-  CVemora* ads = CVemora::instance;
-  if (!ads || !ads->nativeIsShowed) return;
-  ads->HideNative();
-  ads->LoadNativeAd();
-}
-
 MusicManager* Music() {
   return gameRoot::inst ? gameRoot::inst->musicManager : nullptr;
 }
@@ -170,14 +162,14 @@ void SelfSettingUI::OnClickVibrator() {
 
 void SelfSettingUI::Close() {
   GetObject().SetActive(false);
-  HideShownNative();
+  CVemora::HideShownNative();
 }
 
 void SelfSettingUI::OnClickClose() {
   GetObject().SetActive(false);
   if (CAnalytics::inst) CAnalytics::inst->OnSettingClose();
   RemovePlace("setting");
-  HideShownNative();
+  CVemora::HideShownNative();
   PlayClick();
   if (UIMain::inst) UIMain::inst->RemovePanel("settingUI");
 }

@@ -421,6 +421,13 @@ void CVemora::HideNative() {
   if (AdsManager* ads = Bridge()) ads->HideNative();
 }
 
+void CVemora::HideShownNative() {
+  CVemora* ads = instance;
+  if (!ads || !ads->nativeIsShowed) return;
+  ads->HideNative();
+  ads->LoadNativeAd();
+}
+
 bool CVemora::IsAvailableNative() {
   AdsManager* ads = Bridge();
   return ads && ads->IsAvailableNative();

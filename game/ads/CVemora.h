@@ -80,6 +80,9 @@ class CVemora : public engine::Component {
   void LoadNativeAd();
   void ShowNativeAd();
   void HideNative();
+  // What a panel does when it goes: a native ad that is showing is hidden and the next one
+  // loaded (nothing without the ad controller).
+  static void HideShownNative();
   bool IsAvailableNative();
   // Size and position of the native ad, as fractions of the screen.
   void LoadNative(double width, double height);

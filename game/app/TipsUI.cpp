@@ -24,14 +24,6 @@ void ShowNative() {
   if (CVemora::instance) CVemora::instance->ShowNativeAd();
 }
 
-// Hides a native ad that is showing and preloads the next one.
-void HideShownNative() {
-  CVemora* ads = CVemora::instance;
-  if (!ads || !ads->nativeIsShowed) return;
-  ads->HideNative();
-  ads->LoadNativeAd();
-}
-
 }  // namespace
 
 void TipsUI::Awake() {
@@ -84,7 +76,7 @@ void TipsUI::Show(const std::string& txt, bool shouldShowAd,
 void TipsUI::OnClickComfirm() {
   visible = false;
   GetObject().SetActive(false);
-  HideShownNative();
+  CVemora::HideShownNative();
   // Taken out before the call: a callback that shows a new tip keeps that tip's callback.
   if (auto cb = std::move(confirmCallback)) {
     confirmCallback = nullptr;

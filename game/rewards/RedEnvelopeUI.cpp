@@ -256,7 +256,7 @@ void RedEnvelopeUI::InitRedEnvelopeUI(RedenvelopeType t) {
 }
 
 void RedEnvelopeUI::OnClickGet() {
-  HideShownNative();
+  CVemora::HideShownNative();
   UserDataStorage* record = UserDataStorage::inst;
   if (record && record->hasFristShowAdFree) {
     if (CAnalytics::inst) CAnalytics::inst->OnRewardRequest(packetType);
@@ -359,7 +359,7 @@ void RedEnvelopeUI::OnClickAccept() {
       select->ShowRedPacketEffect();
     }
   }
-  HideShownNative();
+  CVemora::HideShownNative();
 }
 
 void RedEnvelopeUI::OnClickClose() {
@@ -374,7 +374,7 @@ void RedEnvelopeUI::OnClickClose() {
     if (CAnalytics::inst) CAnalytics::inst->OnInterstitialRequest(packetType);
     if (CVemora::instance) CVemora::instance->OnShowInterstitial("PassLevel");
   }
-  HideShownNative();
+  CVemora::HideShownNative();
 }
 
 void RedEnvelopeUI::ClosePanel() {
@@ -388,13 +388,6 @@ void RedEnvelopeUI::RefreshAccount() {
   if (!NetworkManager::inst) return;
   NetworkManager::inst->needRefreshUserAccount = true;
   NetworkManager::inst->GetUserAccountInfo();
-}
-
-void RedEnvelopeUI::HideShownNative() {
-  CVemora* ads = CVemora::instance;
-  if (!ads || !ads->nativeIsShowed) return;
-  ads->HideNative();
-  ads->LoadNativeAd();
 }
 
 void RedEnvelopeUI::PopPlace() {
