@@ -355,9 +355,12 @@ TEST(GameScreen, EmptyNoticeListHidesBothStrips) {
   const float asked = w.game->preRequestPlayListTime;
   w.app.StepSeconds(59.5f - (w.app.Time() - asked), kDt);
   EXPECT_TRUE(w.game->needRequest);
-  w.app.StepSeconds(0.6f, kDt);
-  EXPECT_FALSE(w.game->needRequest);
+  EXPECT_EQ(w.server.Requests("/account/withdraw/playList").size(), 1u);
+  // The next request goes out once 60 s have passed (its empty answer asks again later).
+  ASSERT_TRUE(
+      w.StepUntil([&] { return w.server.Requests("/account/withdraw/playList").size() == 2; }));
   EXPECT_GE(w.game->preRequestPlayListTime - asked, 60.f);
+  EXPECT_LT(w.game->preRequestPlayListTime - asked, 60.1f);
 }
 
 TEST(GameScreen, RestrictedAccountSeesOnlyItsTipAndConfirmingAsksToQuit) {
