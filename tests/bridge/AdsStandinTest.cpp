@@ -13,6 +13,7 @@
 #include "bridge/standin/ActivityStandin.h"
 #include "bridge/standin/AdsStandin.h"
 #include "engine/App.h"
+#include "support/Codec.h"
 #include "support/TempDir.h"
 
 namespace bridge_test {
@@ -46,31 +47,6 @@ class AdsReceiver : public engine::Component {
   }
   std::vector<std::string> got;
 };
-
-std::vector<std::string> SplitOn(const std::string& text, char sep) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == sep)
-      parts.emplace_back();
-    else
-      parts.back().push_back(c);
-  }
-  return parts;
-}
-
-std::string MacHex(const std::string& key, const std::string& body) {
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-       reinterpret_cast<const unsigned char*>(body.data()), body.size(), mac, &len);
-  std::string hex;
-  char buf[3];
-  for (unsigned int i = 0; i < len; ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", mac[i]);
-    hex += buf;
-  }
-  return hex;
-}
 
 bool LowerHex(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -299,7 +275,7 @@ TEST_F(AdNetwork, TheVerificationIdIsSignedInTheServicesFormat) {
   const std::string secret = "k3y";
   const long long now = 1767000000;
   const std::string id = AdsStandin::MakeVerificationId(secret, "unit_7-B", "12.5", now);
-  const auto parts = SplitOn(id, ':');
+  const auto parts = testing_support::Split(id, ':');
   ASSERT_EQ(parts.size(), 6u) << id;
   EXPECT_EQ(parts[0], "rv1");
   EXPECT_EQ(parts[1], "unit_7-B");
@@ -308,11 +284,12 @@ TEST_F(AdNetwork, TheVerificationIdIsSignedInTheServicesFormat) {
   EXPECT_EQ(parts[4].size(), 32u);
   EXPECT_TRUE(LowerHex(parts[4]));
   EXPECT_EQ(parts[5].size(), 64u);
-  EXPECT_EQ(parts[5], MacHex(secret, id.substr(0, id.rfind(':'))));
-  EXPECT_NE(parts[5], MacHex("other", id.substr(0, id.rfind(':'))));
+  EXPECT_EQ(parts[5], testing_support::HmacSha256Hex(secret, id.substr(0, id.rfind(':'))));
+  EXPECT_NE(parts[5], testing_support::HmacSha256Hex("other", id.substr(0, id.rfind(':'))));
 
   // Every video gets its own nonce.
-  const auto again = SplitOn(AdsStandin::MakeVerificationId(secret, "unit_7-B", "12.5", now), ':');
+  const auto again =
+      testing_support::Split(AdsStandin::MakeVerificationId(secret, "unit_7-B", "12.5", now), ':');
   EXPECT_NE(again[4], parts[4]);
 
   struct Case {
@@ -332,7 +309,8 @@ TEST_F(AdNetwork, TheVerificationIdIsSignedInTheServicesFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.unit) + " / " + c.ecpm);
-    const auto p = SplitOn(AdsStandin::MakeVerificationId(secret, c.unit, c.ecpm, now), ':');
+    const auto p =
+        testing_support::Split(AdsStandin::MakeVerificationId(secret, c.unit, c.ecpm, now), ':');
     ASSERT_EQ(p.size(), 6u);
     EXPECT_EQ(p[1], c.wantUnit);
     EXPECT_EQ(p[2], c.wantEcpm);
@@ -347,11 +325,11 @@ TEST_F(AdNetwork, AWatchedVideoIsSignedWithTheBuildsSecretAtTheCurrentTime) {
   const auto ids = rx->WithPrefix("RewardSecretKeyCallback:");
   ASSERT_EQ(ids.size(), 1u);
   EXPECT_EQ(Net().VerificationIds(), ids);
-  const auto parts = SplitOn(ids[0], ':');
+  const auto parts = testing_support::Split(ids[0], ':');
   ASSERT_EQ(parts.size(), 6u);
   const std::string secret = app->SettingString("adVerificationSecret");
   ASSERT_FALSE(secret.empty());
-  EXPECT_EQ(parts[5], MacHex(secret, ids[0].substr(0, ids[0].rfind(':'))));
+  EXPECT_EQ(parts[5], testing_support::HmacSha256Hex(secret, ids[0].substr(0, ids[0].rfind(':'))));
   const long long now = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();

@@ -11,6 +11,7 @@
 #include "bridge/standin/ActivityStandin.h"
 #include "bridge/standin/WechatStandin.h"
 #include "engine/App.h"
+#include "support/Codec.h"
 #include "support/TempDir.h"
 
 namespace bridge_test {
@@ -29,17 +30,6 @@ class RootReceiver : public engine::Component {
   std::vector<std::string> received;
 };
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == sep)
-      parts.emplace_back();
-    else
-      parts.back().push_back(c);
-  }
-  return parts;
-}
-
 // Base64url without padding back to bytes; false on a character outside the alphabet.
 bool FromBase64Url(const std::string& text, std::string& out) {
   static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -57,20 +47,6 @@ bool FromBase64Url(const std::string& text, std::string& out) {
     }
   }
   return true;
-}
-
-std::string HmacHex(const std::string& key, const std::string& body) {
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-       reinterpret_cast<const unsigned char*>(body.data()), body.size(), mac, &len);
-  std::string hex;
-  char buf[3];
-  for (unsigned int i = 0; i < len; ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", mac[i]);
-    hex += buf;
-  }
-  return hex;
 }
 
 bool IsLowerHex(const std::string& s) {
@@ -174,7 +150,7 @@ TEST_F(WechatWorld, TheCodeHasTheServicesFormatAndASignatureOverItsBody) {
   script.nickname = "小明";
   Wechat().SetScript(script);
   const std::string code = Wechat().MakeCode();
-  const auto parts = Split(code, '.');
+  const auto parts = testing_support::Split(code, '.');
   ASSERT_EQ(parts.size(), 6u) << code;
   EXPECT_EQ(parts[0], "wx1");
   EXPECT_EQ(parts[1], "demo_player-1");
@@ -193,11 +169,11 @@ TEST_F(WechatWorld, TheCodeHasTheServicesFormatAndASignatureOverItsBody) {
   EXPECT_TRUE(IsLowerHex(parts[5]));
   const std::string body = code.substr(0, code.rfind('.'));
   ASSERT_FALSE(Secret().empty());
-  EXPECT_EQ(parts[5], HmacHex(Secret(), body));
-  EXPECT_NE(parts[5], HmacHex(Secret() + "x", body));
+  EXPECT_EQ(parts[5], testing_support::HmacSha256Hex(Secret(), body));
+  EXPECT_NE(parts[5], testing_support::HmacSha256Hex(Secret() + "x", body));
 
   // Every code has a nonce of its own.
-  EXPECT_NE(Split(Wechat().MakeCode(), '.')[4], parts[4]);
+  EXPECT_NE(testing_support::Split(Wechat().MakeCode(), '.')[4], parts[4]);
 }
 
 TEST_F(WechatWorld, TheAllowAnswerCarriesACodeSignedWithTheSettingsSecret) {
@@ -208,12 +184,13 @@ TEST_F(WechatWorld, TheAllowAnswerCarriesACodeSignedWithTheSettingsSecret) {
   app->Step(kDt);
   ASSERT_EQ(root->received.size(), 1u);
   const std::string code = Answer(0).at("data");
-  EXPECT_EQ(Split(code, '.').back(), HmacHex(Secret(), code.substr(0, code.rfind('.'))));
+  EXPECT_EQ(testing_support::Split(code, '.').back(),
+            testing_support::HmacSha256Hex(Secret(), code.substr(0, code.rfind('.'))));
 }
 
 TEST_F(WechatWorld, ADeviceKeepsItsAccountAndAnotherDeviceHasItsOwn) {
   const std::string first = Wechat().Account();
-  EXPECT_EQ(Split(Wechat().MakeCode(), '.')[1], first);
+  EXPECT_EQ(testing_support::Split(Wechat().MakeCode(), '.')[1], first);
   MakeApp(dir.Path());
   EXPECT_EQ(Wechat().Account(), first);
   testing_support::TempDir other;
@@ -226,7 +203,7 @@ TEST_F(WechatWorld, ALongNicknameIsCutTo64BytesBetweenCharacters) {
   script.nickname = std::string(50, 'a') + "微信玩家微信玩家";  // 50 + 24 bytes
   Wechat().SetScript(script);
   std::string nickname;
-  ASSERT_TRUE(FromBase64Url(Split(Wechat().MakeCode(), '.')[2], nickname));
+  ASSERT_TRUE(FromBase64Url(testing_support::Split(Wechat().MakeCode(), '.')[2], nickname));
   EXPECT_LE(nickname.size(), 64u);
   EXPECT_GE(nickname.size(), 62u);
   EXPECT_TRUE(IsValidUtf8(nickname));

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,6 +28,7 @@
 #include "services/ServicesServer.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/WechatCodeMaker.h"
 
 namespace integration {
 
@@ -40,26 +39,6 @@ inline long long ShanghaiSeconds(int y, unsigned mo, unsigned d, int h, int mi =
              (sys_days{year{y} / month{mo} / day{d}} + hours{h - 8} + minutes{mi})
                  .time_since_epoch())
       .count();
-}
-
-inline std::string Hex(const unsigned char* bytes, size_t n) {
-  std::string out;
-  char buf[3];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", bytes[i]);
-    out += buf;
-  }
-  return out;
-}
-
-inline std::string Base64Url(const std::string& text) {
-  std::string b64 = CFunc::EncodeBase64(text);
-  std::string out;
-  for (char c : b64) {
-    if (c == '=') continue;
-    out.push_back(c == '+' ? '-' : c == '/' ? '_' : c);
-  }
-  return out;
 }
 
 class SignInFixture : public ::testing::Test {
@@ -124,16 +103,8 @@ class SignInFixture : public ::testing::Test {
 
   // A WeChat code of the account as the desktop stand-in makes it, valid now.
   std::string WeChatCode(const std::string& account, const std::string& nickname) {
-    unsigned char nonce[16];
-    RAND_bytes(nonce, sizeof nonce);
-    const std::string body = "wx1." + account + "." + Base64Url(nickname) + "." +
-                             std::to_string(now_.load()) + "." + Hex(nonce, sizeof nonce);
-    const std::string secret = app_->Settings().value("wechatCodeSecret", "");
-    unsigned char mac[32];
-    unsigned int macLen = 0;
-    HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-         reinterpret_cast<const unsigned char*>(body.data()), body.size(), mac, &macLen);
-    return body + "." + Hex(mac, macLen);
+    return testing_support::MakeWechatCode(app_->Settings().value("wechatCodeSecret", ""), account,
+                                           nickname, now_.load());
   }
 
   // Logs in and waits for the four sign-in replies (applied or failed).

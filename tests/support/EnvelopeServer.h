@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/ScriptedServer.h"
+#include "ScriptedServer.h"
 
 namespace testing_support {
 

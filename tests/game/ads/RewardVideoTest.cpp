@@ -9,6 +9,7 @@
 #include "engine/App.h"
 #include "game/ads/AdImpressionData.h"
 #include "game/ads/AdsManager.h"
+#include "support/Codec.h"
 #include "support/TempDir.h"
 
 namespace ads_test {
@@ -18,31 +19,6 @@ using bridge::standin::AdsStandin;
 using ORBSDK::AdsManager;
 constexpr float kDt = 1.f / 60;
 constexpr int kFrames = 60 * 60;
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == sep)
-      parts.emplace_back();
-    else
-      parts.back().push_back(c);
-  }
-  return parts;
-}
-
-std::string HmacHex(const std::string& key, const std::string& body) {
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-       reinterpret_cast<const unsigned char*>(body.data()), body.size(), mac, &len);
-  std::string hex;
-  char buf[3];
-  for (unsigned int i = 0; i < len; ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", mac[i]);
-    hex += buf;
-  }
-  return hex;
-}
 
 // The game's side of a rewarded video: the bridge with a record of what its slots raised.
 class RewardWorld : public ::testing::Test {
@@ -114,13 +90,14 @@ TEST_F(RewardWorld, AWatchedVideoSendsAVerificationIdSignedForItsImpression) {
   EXPECT_LE(ecpm, 40);
 
   ASSERT_EQ(keys.size(), 1u);
-  const auto parts = Split(keys[0], ':');
+  const auto parts = testing_support::Split(keys[0], ':');
   ASSERT_EQ(parts.size(), 6u) << keys[0];
   EXPECT_EQ(parts[0], "rv1");
   EXPECT_EQ(parts[1], data.instanceID);
   EXPECT_EQ(parts[2], data.ecpm);
   const std::string body = keys[0].substr(0, keys[0].rfind(':'));
-  EXPECT_EQ(parts[5], HmacHex(app->SettingString("adVerificationSecret"), body));
+  EXPECT_EQ(parts[5],
+            testing_support::HmacSha256Hex(app->SettingString("adVerificationSecret"), body));
 
   // The next video is fetched at once.
   EXPECT_TRUE(app->StepUntil([&] { return ads->IsAvailableRewardVideo(); }, kFrames, kDt));
