@@ -75,17 +75,15 @@ void AutoPlayer::Fail(const std::string& why) {
   QuitGame::ExitGameConfirm("");
 }
 
-engine::Routine AutoPlayer::WaitFor(std::function<bool()> pred, std::string stage, bool* ok) {
+engine::Routine AutoPlayer::WaitFor(std::function<bool()> pred, std::string stage) {
   const float deadline = GetApp().Time() + kStageTimeout;
   while (!pred()) {
     if (GetApp().Time() > deadline) {
-      *ok = false;
       Fail(fmt::format("gave up waiting for {} after {} s", stage, kStageTimeout));
       co_return;
     }
     co_await engine::NextFrame();
   }
-  *ok = true;
 }
 
 engine::Routine AutoPlayer::Tap(engine::Object* element) {
@@ -119,15 +117,14 @@ engine::Routine AutoPlayer::Swipe(Dir dir) {
 }
 
 engine::Routine AutoPlayer::Play() {
-  bool ok = false;
   Stage("starting");
   co_await WaitFor(
       [] {
         return GameScreenUp() || (LoginUI::inst && (Shown(LoginUI::inst->loginObj) ||
                                                     Shown(LoginUI::inst->oneCheckObj)));
       },
-      "the login screen or the game screen", &ok);
-  if (!ok) co_return;
+      "the login screen or the game screen");
+  if (failed) co_return;
   if (!GameScreenUp()) {
     sawLoginScreen = true;
     co_await SignIn();
@@ -135,8 +132,8 @@ engine::Routine AutoPlayer::Play() {
   } else {
     Stage("returning player: straight to the game screen");
   }
-  co_await WaitFor(GameScreenUp, "the game screen", &ok);
-  if (!ok) co_return;
+  co_await WaitFor(GameScreenUp, "the game screen");
+  if (failed) co_return;
   reachedGameScreen = true;
   Stage(fmt::format("game screen (level {})", gameRoot::inst && gameRoot::inst->levelManager
                                                   ? gameRoot::inst->levelManager->curLevel
@@ -149,8 +146,8 @@ engine::Routine AutoPlayer::Play() {
         if (GetApp().Http().InFlight() > 0) settledFrames_ = 0;
         return ++settledFrames_ > 30;
       },
-      "the last replies", &ok);
-  if (!ok) co_return;
+      "the last replies");
+  if (failed) co_return;
   if (UserDataStorage* record = UserDataStorage::inst) {
     finalCoins = record->userCoinsNum;
     Stage(fmt::format("final coupon balance: {} ({:.2f} 元)", finalCoins, record->userAmount));
@@ -177,10 +174,8 @@ engine::Routine AutoPlayer::SignIn() {
     if (Shown(login->loadingObj)) break;
     co_await engine::NextFrame();
   }
-  bool ok = false;
-  co_await WaitFor([login] { return Shown(login->loadingObj) || GameScreenUp(); }, "the sign-in",
-                   &ok);
-  if (!ok) co_return;
+  co_await WaitFor([login] { return Shown(login->loadingObj) || GameScreenUp(); }, "the sign-in");
+  if (failed) co_return;
   Stage("signed in, loading the account");
 }
 
@@ -192,7 +187,6 @@ engine::Routine AutoPlayer::PlayLevel() {
     co_return;
   }
   const int level = levelsMgr->curLevel;
-  bool ok = false;
   if (PanelOpen("levelSelectUI")) {
     // The level select scrolls to the level in progress; its cell starts it.
     engine::Object* cell = Element("levelSelectUI/levelCell_" + std::to_string(level));
@@ -203,13 +197,13 @@ engine::Routine AutoPlayer::PlayLevel() {
     }
     Stage(fmt::format("level select: tapping level {}", level));
     co_await Tap(button);
-    co_await WaitFor([] { return !PanelOpen("levelSelectUI"); }, "the level to open", &ok);
-    if (!ok) co_return;
+    co_await WaitFor([] { return !PanelOpen("levelSelectUI"); }, "the level to open");
+    if (failed) co_return;
   }
   co_await ClearAds();
   co_await WaitFor([maze] { return !maze->isFinishGame && !maze->isMove && maze->isGamePause; },
-                   fmt::format("level {} to take swipes", level), &ok);
-  if (!ok) co_return;
+                   fmt::format("level {} to take swipes", level));
+  if (failed) co_return;
   auto moves = MazeSolver::Solve(maze->curData);
   if (!moves) {
     Fail(fmt::format("level {} has no solution", level));
@@ -221,13 +215,13 @@ engine::Routine AutoPlayer::PlayLevel() {
     if (levelsMgr->curLevel != level) break;
   }
   co_await WaitFor([levelsMgr, level] { return levelsMgr->curLevel != level; },
-                   fmt::format("level {} to be won", level), &ok);
-  if (!ok) co_return;
+                   fmt::format("level {} to be won", level));
+  if (failed) co_return;
   ++levelsWon;
   Stage(
       fmt::format("level {} won in {} swipes ({} of {})", level, moves->size(), levelsWon, levels));
-  co_await WaitFor([] { return PanelOpen("packetUI"); }, "the pass-level red packet", &ok);
-  if (!ok) co_return;
+  co_await WaitFor([] { return PanelOpen("packetUI"); }, "the pass-level red packet");
+  if (failed) co_return;
   co_await TakePacket();
 }
 
@@ -259,17 +253,15 @@ engine::Routine AutoPlayer::CloseAd(engine::Object* closeButton) {
 }
 
 engine::Routine AutoPlayer::ClearAds() {
-  bool ok = false;
   co_await WaitFor(
       [this] {
         CloseFinishedAds();
         return !FullScreenAdShown();
       },
-      "the ad on screen to end", &ok);
+      "the ad on screen to end");
 }
 
 engine::Routine AutoPlayer::TakePacket() {
-  bool ok = false;
   engine::Object* title = Element("packetUI/title_text");
   auto* titleText = title ? title->GetComponent<engine::ui::Text>() : nullptr;
   Stage(fmt::format("red packet \"{}\": opening", titleText ? titleText->text : ""));
@@ -282,14 +274,14 @@ engine::Routine AutoPlayer::TakePacket() {
         CloseFinishedAds();
         return Shown(Element("packetUI/get_obj")) && !FullScreenAdShown();
       },
-      "the opened red packet", &ok);
-  if (!ok) co_return;
+      "the opened red packet");
+  if (failed) co_return;
   engine::Object* amount = Element("packetUI/getNum_Text");
   auto* amountText = amount ? amount->GetComponent<engine::ui::Text>() : nullptr;
   Stage(fmt::format("red packet opened: {}", amountText ? amountText->text : ""));
   co_await ClearAds();
   co_await Tap(Element("packetUI/acceptBtn"));
-  co_await WaitFor([] { return !PanelOpen("packetUI"); }, "the red packet to close", &ok);
+  co_await WaitFor([] { return !PanelOpen("packetUI"); }, "the red packet to close");
 }
 
 }  // namespace desktop

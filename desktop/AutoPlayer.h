@@ -54,8 +54,8 @@ class AutoPlayer : public engine::Component {
   engine::Routine CloseAd(engine::Object* closeButton);
   engine::Routine Tap(engine::Object* element);
   engine::Routine Swipe(Dir dir);
-  // Waits until pred holds; false (and the demo marked failed) after kStageTimeout.
-  engine::Routine WaitFor(std::function<bool()> pred, std::string stage, bool* ok);
+  // Waits until pred holds; after kStageTimeout the demo fails (failed set, the run ends).
+  engine::Routine WaitFor(std::function<bool()> pred, std::string stage);
   void Stage(const std::string& text);
   void Fail(const std::string& why);
 

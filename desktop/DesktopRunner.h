@@ -28,8 +28,6 @@ class DesktopRunner {
   // Runs until quit or the frame limit; returns the process exit code.
   int Run();
 
-  // The App of the run (for tests), once made.
-  engine::App* GetApp() const { return app_.get(); }
   // The autoplay demo of the run, when one was asked for.
   const AutoPlayer* Autoplay() const { return autoplay_; }
 

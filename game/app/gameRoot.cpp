@@ -53,7 +53,7 @@ void gameRoot::Awake() {
   if (inst) return;
   inst = this;
   GetApp().ClearOnTeardown(inst);
-  // The engine steps at the display's rate; 60 frames a second is what the game is made for.
+  // The frame rate of 60 is the desktop loop's (the engine has no setting for it).
   mem = DeviceMemoryMb();
   pauseBeginTime = RealSeconds();
   RegisterMessage("weChatLogin", [this](const std::string& text) { weChatLogin(text); });

@@ -54,7 +54,6 @@ class gameRoot : public engine::Component {
   bool firstUpdateTime = false;
   float AutoTime = 1;
 
-  static constexpr int kTargetFrameRate = 60;
   // The root of the main scene drives the start-up from its first frame; a root on its own
   // (a single screen shown by a tool or a test) only holds the references.
   bool drivesStartUp = false;
