@@ -11,7 +11,6 @@
 #include "desktop/WechatSheet.h"
 #include "engine/App.h"
 #include "engine/HeadlessPacer.h"
-#include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -20,6 +19,7 @@
 #include "game/app/MainScene.h"
 #include "game/app/UIMain.h"
 #include "services/ServicesServer.h"
+#include "support/ShippedUi.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -75,13 +75,7 @@ TEST_F(WechatSheetTest, AllowSignsInAndTheSheetGoesAway) {
   app_->StepSeconds(3);
   EXPECT_TRUE(sheet_->Shown());
   EXPECT_TRUE(WechatStandin::Current()->Answers().empty());
-  std::string error;
-  auto renderer = engine::sdl::SdlRenderer::Offscreen(1080, 1920, &error);
-  ASSERT_TRUE(renderer) << error;
-  renderer->Render(*app_);
-  std::filesystem::create_directories(RP_TEST_OUTPUT_DIR);
-  EXPECT_TRUE(renderer->SavePng(std::string(RP_TEST_OUTPUT_DIR) + "/wechat_sheet.png", &error))
-      << error;
+  EXPECT_TRUE(testing_support::Shoot(*app_, "wechat_sheet.png", 1080, 1920));
   ASSERT_TRUE(SheetButton("wxAllowBtn"));
   SheetButton("wxAllowBtn")->onClick.Invoke();
   EXPECT_FALSE(sheet_->Shown());

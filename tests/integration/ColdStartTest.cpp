@@ -15,7 +15,6 @@
 #include "engine/App.h"
 #include "engine/Files.h"
 #include "engine/HeadlessPacer.h"
-#include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Toggle.h"
@@ -33,6 +32,7 @@
 #include "game/server/NetworkManager.h"
 #include "services/ServicesServer.h"
 #include "support/ScriptedServer.h"
+#include "support/ShippedUi.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -280,14 +280,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,
 TEST_F(ColdStartTest, TheLoadingScreenIsDrawnOffscreen) {
   Launch();
   ASSERT_TRUE(StepUntil([] { return LoadingUI::inst && Shown(&LoadingUI::inst->GetObject()); }));
-  std::string error;
-  auto renderer = engine::sdl::SdlRenderer::Offscreen(1080, 1920, &error);
-  ASSERT_TRUE(renderer) << error;
-  renderer->Render(*app_);
-  std::filesystem::create_directories(RP_TEST_OUTPUT_DIR);
-  const std::string path = std::string(RP_TEST_OUTPUT_DIR) + "/startup_loading.png";
-  ASSERT_TRUE(renderer->SavePng(path, &error)) << error;
-  EXPECT_GT(std::filesystem::file_size(path), 10000u);
+  auto png = testing_support::Shoot(*app_, "startup_loading.png", 1080, 1920);
+  ASSERT_TRUE(png);
+  EXPECT_GT(std::filesystem::file_size(std::string(RP_TEST_OUTPUT_DIR) + "/startup_loading.png"),
+            10000u);
 }
 
 }  // namespace
