@@ -163,6 +163,9 @@ void SelfSettingUI::OnClickVibrator() {
 void SelfSettingUI::Close() {
   GetObject().SetActive(false);
   CVemora::HideShownNative();
+  // The game goes on after a sign-out, so the hidden panel must not keep the board from
+  // taking swipes.
+  if (UIMain::inst) UIMain::inst->RemovePanel("settingUI");
 }
 
 void SelfSettingUI::OnClickClose() {

@@ -144,6 +144,7 @@ TEST(SelfSettingUI, SigningOutClearsTheDevicesAccount) {
   EXPECT_EQ(w.legacy->tttk.get(), "");
   EXPECT_TRUE(w.main->endPos.empty());
   EXPECT_FALSE(w.Shown("settingUI"));
+  EXPECT_FALSE(w.Registered("settingUI"));
 }
 
 // A download that fails (an error status, a picture that is not one, one too large) leaves
