@@ -14,21 +14,13 @@ UINetErr* UINetErr::inst = nullptr;
 namespace {
 
 // Fetches the configuration again through the loader and counts the retry.
-template <class X = XMLRoot>
 void FetchConfigurationAgain() {
-  if constexpr (requires(X * x) {
-                  x->LoadCdnVer();
-                  x->errornum += 1;
-                }) {
-    if (!X::inst) {
-      spdlog::error("network retry without a configuration loader");
-      return;
-    }
-    X::inst->LoadCdnVer();
-    X::inst->errornum += 1;
-  } else {
-    spdlog::error("network retry: the configuration loader cannot fetch yet");
+  if (!XMLRoot::inst) {
+    spdlog::error("network retry without a configuration loader");
+    return;
   }
+  XMLRoot::inst->LoadCdnVer();
+  XMLRoot::inst->errornum += 1;
 }
 
 }  // namespace

@@ -74,16 +74,6 @@ std::tm LocalParts(Clock::time_point t) {
   return local;
 }
 
-// The piggy bank panel shows the countdown too, once it has a label for it.
-template <class P>
-void WriteCountDown(P* panel, const std::string& text) {
-  if constexpr (requires { panel->countDownText = text; }) {
-    if (panel) panel->countDownText = text;
-  } else if constexpr (requires { panel->countDownText->text = text; }) {
-    if (panel && panel->countDownText) panel->countDownText->text = text;
-  }
-}
-
 // A tween of an element's anchored x.
 engine::TweenPtr MoveAnchoredX(engine::ui::RectTransform& rt, float to, float seconds) {
   engine::ui::RectTransform* r = &rt;
@@ -367,7 +357,7 @@ void GameUI::ShowCountDown() {
   if (piggyBankText) piggyBankText->text = text;
   if (LevelSelectUI* select = LevelSelect(); select && select->piggyTime_Text)
     select->piggyTime_Text->text = text;
-  WriteCountDown(PiggyBankUI::inst, text);
+  if (PiggyBankUI::inst) PiggyBankUI::inst->countDownText = text;
 }
 
 engine::Routine GameUI::PiggyCountDown() {

@@ -17,6 +17,8 @@ class PiggyBankUI : public engine::Component {
   std::string enterMode;
   bool canRecieve = false;
   std::string amountText;
+  // The countdown to the next midnight, written by the game screen.
+  std::string countDownText;
   // Picture of the take button: "recieve_Y" or "recoeve_N".
   std::string getBtnImg = "recoeve_N";
 

@@ -280,6 +280,8 @@ TEST(GameScreen, PiggyCountdownRunsToMidnightAndStartsTheNextDay) {
   w.game->InitGameUI(true);
   EXPECT_EQ(TextOf(w, "piggyBankText"), "00:00:02");
   EXPECT_EQ(TextOf(w, "piggyTime_Text"), "00:00:02");
+  ASSERT_TRUE(w.piggy);
+  EXPECT_EQ(w.piggy->countDownText, "00:00:02");
   w.app.StepSeconds(1.01f, kDt);
   EXPECT_EQ(TextOf(w, "piggyBankText"), "00:00:01");
   w.record->userYestodayPiggyNum = 30;  // the day changed: yesterday's coupons can be taken
