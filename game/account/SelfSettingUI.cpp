@@ -37,13 +37,6 @@ void PlayClick() {
   if (MusicManager* m = Music()) m->OnPlayUIClick();
 }
 
-void RemovePlace(const std::string& place) {
-  if (!UIMain::inst) return;
-  auto& endPos = UIMain::inst->endPos;
-  if (auto it = std::find(endPos.begin(), endPos.end(), place); it != endPos.end())
-    endPos.erase(it);
-}
-
 // A one-picture atlas for a decoded image, so the image element can draw it.
 std::shared_ptr<engine::ui::SpriteAtlas> AtlasOf(const engine::DecodedImage& image) {
   nlohmann::json manifest = {{"image", "avatar.png"},
@@ -171,7 +164,7 @@ void SelfSettingUI::Close() {
 void SelfSettingUI::OnClickClose() {
   GetObject().SetActive(false);
   if (CAnalytics::inst) CAnalytics::inst->OnSettingClose();
-  RemovePlace("setting");
+  UIMain::RemovePlace("setting");
   CVemora::HideShownNative();
   PlayClick();
   if (UIMain::inst) UIMain::inst->RemovePanel("settingUI");

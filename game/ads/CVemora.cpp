@@ -140,7 +140,7 @@ void CVemora::Subscribe() {
         CAnalytics::inst->OnInterstitialShow(
             GetAdShowPosition(static_cast<int32_t>(instance->adType)));
     }
-    RemovePlace("interstitial");
+    UIMain::RemovePlace("interstitial");
   });
   ads->onIntersPageLoaded.push_back(log("interstitial page loaded"));
   ads->onIntersPageLoadedFailed.push_back(log("interstitial page failed"));
@@ -162,7 +162,7 @@ void CVemora::Subscribe() {
     if (instance) instance->rewardClickNum += 1;
   });
   ads->onRewardInterrupt.push_back([] {
-    RemovePlace("reward");
+    UIMain::RemovePlace("reward");
     if (instance) instance->hasLogFirstRewardShouldShow = false;
   });
   ads->onRewardPlayError.push_back([] {
@@ -175,13 +175,6 @@ void CVemora::Subscribe() {
   ads->onImpressionDataCallback.push_back([](const std::string& data) {
     if (instance) instance->ImpressionDataCallback(data);
   });
-}
-
-void CVemora::RemovePlace(const std::string& place) {
-  if (!UIMain::inst) return;
-  auto& places = UIMain::inst->endPos;
-  if (auto it = std::find(places.begin(), places.end(), place); it != places.end())
-    places.erase(it);
 }
 
 void CVemora::LogAttribution(const std::string& name, bool mirror) {

@@ -125,5 +125,4 @@ class CVemora : public engine::Component {
 
  private:
   void Subscribe();
-  static void RemovePlace(const std::string& place);
 };

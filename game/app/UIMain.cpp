@@ -182,6 +182,17 @@ void UIMain::RemovePanel(const std::string& panelName) {
   UpdateGamePause();
 }
 
+void UIMain::RemovePlace(const std::string& place) {
+  if (!inst) return;
+  auto& places = inst->endPos;
+  if (auto it = std::find(places.begin(), places.end(), place); it != places.end())
+    places.erase(it);
+}
+
+void UIMain::PopPlace() {
+  if (inst && !inst->endPos.empty()) inst->endPos.pop_back();
+}
+
 void UIMain::ShowLoadUI(bool state) {
   if (loadUI) loadUI->SetActive(state);
 }

@@ -92,6 +92,10 @@ class UIMain : public engine::Component {
   void AddCurrentPanel(const std::string& panelName);
   // Unregisters a panel and recomputes whether the board takes swipes.
   void RemovePanel(const std::string& panelName);
+  // The place list of the main interface (nothing without one): the first entry of a place
+  // removed, the last entry removed.
+  static void RemovePlace(const std::string& place);
+  static void PopPlace();
   // Shows or hides the busy overlay.
   void ShowLoadUI(bool state);
   // The app goes to the background (true) or comes back (false).

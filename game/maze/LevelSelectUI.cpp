@@ -136,11 +136,7 @@ void LevelSelectUI::EnterCurrentLevel() {
   GameUI* game = GameUI::Instance;
   if (game && game->mainGameUi) game->mainGameUi->SetActive(true);
   GetObject().SetActive(false);
-  if (UIMain* ui = UIMain::inst) {
-    auto& places = ui->endPos;
-    if (auto it = std::find(places.begin(), places.end(), "level_select"); it != places.end())
-      places.erase(it);
-  }
+  UIMain::RemovePlace("level_select");
   if (game) game->LevelStart();
   if (UIMain::inst) UIMain::inst->RemovePanel("levelSelectUI");
 }

@@ -296,7 +296,7 @@ void RedEnvelopeUI::ShowAcceptView(int32_t num, int32_t, RedenvelopeType newType
     type = newType;
     packetType = GetType(type);
   } else {
-    PopPlace();
+    UIMain::PopPlace();
   }
   getObjShown = true;
   ShowElement(get_obj, true);
@@ -349,7 +349,7 @@ void RedEnvelopeUI::OnClickAccept() {
       break;
   }
   PlayClick();
-  PopPlace();
+  UIMain::PopPlace();
   if (GameUI* game = GameUI::Instance) {
     game->canRefreshUserAmount = true;
     if (IsShown(game->mainGameUi)) {
@@ -366,7 +366,7 @@ void RedEnvelopeUI::OnClickClose() {
   PlayClick();
   if (CVemora::instance) CVemora::instance->hasLogFirstRewardShouldShow = false;
   if (CAnalytics::inst) CAnalytics::inst->OnPacketClose(packetType);
-  PopPlace();
+  UIMain::PopPlace();
   if (type == RedenvelopeType::PassLevel && GameUI::Instance) GameUI::Instance->LevelStart();
   ClosePanel();
   // From the fourth level on, a closed packet is followed by an interstitial.
@@ -388,10 +388,6 @@ void RedEnvelopeUI::RefreshAccount() {
   if (!NetworkManager::inst) return;
   NetworkManager::inst->needRefreshUserAccount = true;
   NetworkManager::inst->GetUserAccountInfo();
-}
-
-void RedEnvelopeUI::PopPlace() {
-  if (UIMain::inst && !UIMain::inst->endPos.empty()) UIMain::inst->endPos.pop_back();
 }
 
 void RedEnvelopeUI::PlayClick() {
