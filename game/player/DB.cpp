@@ -67,16 +67,8 @@ void DB::initUserData() {
   user.updateData();
   // The audio switches follow musicState and soundState once the music manager reads them.
 
-  if (user.cid != 0 && NetworkManager::inst) {
-    NetworkManager& net = *NetworkManager::inst;
-    net.needLoadOk = true;
-    net.loadOkNum = 0;
-    net.errorNum = 0;
-    net.GetUserInfo();
-    net.GetUserAccountInfo();
-    net.GetUserContentInfo();
-    net.GetWithdrawDic();
-  }
+  // A returning player's account data loads at once, as after a login.
+  if (user.cid != 0 && NetworkManager::inst) NetworkManager::inst->StartSignInLoad();
 }
 
 void DB::saveUser(bool, bool) {}

@@ -72,8 +72,7 @@ void NetworkManager::OnDestroy() {
 
 // ---- sending ----
 
-std::function<void(int32_t, const std::string&, const nlohmann::json&, const nlohmann::json&)>
-NetworkManager::Reply(Handler handler) {
+WebSaveQueBack NetworkManager::Reply(Handler handler) {
   return [this, handler](int32_t code, const std::string& msg, const nlohmann::json& records,
                          const nlohmann::json& customParam) {
     if (handler) (this->*handler)(code, msg, records, customParam);

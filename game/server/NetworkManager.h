@@ -13,6 +13,7 @@
 
 #include "engine/Component.h"
 #include "game/server/AccountRecords.h"
+#include "game/server/CWebRequest.h"
 #include "game/server/UserContentRecords.h"
 #include "game/server/UserRecords.h"
 
@@ -123,8 +124,7 @@ class NetworkManager : public engine::Component {
             nlohmann::json customParam = nullptr);
   // The request layer's callback for a handler (none for a null one). Every successful reply
   // also sends the documents whose last save failed.
-  std::function<void(int32_t, const std::string&, const nlohmann::json&, const nlohmann::json&)>
-  Reply(Handler handler);
+  WebSaveQueBack Reply(Handler handler);
   void CountLoadError();
   engine::Routine RetryPacket();
 
@@ -135,7 +135,6 @@ class NetworkManager : public engine::Component {
     std::optional<std::string> unsent;
   };
   void SendContent(int32_t contentIndex, std::string content);
-  void OnContentSaved(int32_t contentIndex, bool stored);
   void ResendFailedContents();
   std::array<ContentSave, 4> contentSaves_;
   engine::RoutineId packetRetry_;
