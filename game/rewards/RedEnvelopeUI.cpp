@@ -91,12 +91,6 @@ void RedEnvelopeUI::OnDestroy() {
   if (inst == this) inst = nullptr;
 }
 
-void RedEnvelopeUI::Update() {
-  // The reply handlers may write the mask's state directly.
-  if (loadingMask && loadingMask->ActiveSelf() != loadingMaskShown)
-    loadingMask->SetActive(loadingMaskShown);
-}
-
 void RedEnvelopeUI::WireButtons() {
   if (inited) return;
   inited = true;
@@ -237,19 +231,9 @@ void RedEnvelopeUI::InitRedEnvelopeUI(RedenvelopeType t) {
     UIMain::inst->endPos.push_back(packetType);
 
   if (CVemora* ads = CVemora::instance) {
-    switch (t) {
-      case RedenvelopeType::Daily:
-        ads->OnShowIntersPage("checkin_packet");
-        break;
-      case RedenvelopeType::Task:
-        ads->OnShowIntersPage("daily_task_packet");
-        break;
-      case RedenvelopeType::Achieve:
-        ads->OnShowIntersPage("achievement_task_packet");
-        break;
-      default:
-        break;
-    }
+    // The reward screens' packets ask for an interstitial page at their own position.
+    if (t == RedenvelopeType::Daily || t == RedenvelopeType::Task || t == RedenvelopeType::Achieve)
+      ads->OnShowIntersPage(packetType);
     ads->ShowNativeAd();
   }
   if (UIMain::inst) UIMain::inst->AddCurrentPanel(kPanelName);
@@ -331,23 +315,18 @@ void RedEnvelopeUI::ShowAcceptView(int32_t num, int32_t, RedenvelopeType newType
 void RedEnvelopeUI::OnClickAccept() {
   ClosePanel();
   RefreshAccount();
+  // The accepted packet's attribution mirror; a level packet goes on to the next level.
   switch (type) {
     case RedenvelopeType::PassLevel:
-      CVemora::LogAttribution("level_packet_adjust");
-      if (GameUI::Instance) GameUI::Instance->LevelStart();
-      break;
     case RedenvelopeType::Task:
-      CVemora::LogAttribution("daily_task_packet_adjust");
-      break;
     case RedenvelopeType::Achieve:
-      CVemora::LogAttribution("achievement_task_packet_adjust");
-      break;
     case RedenvelopeType::Daily:
-      CVemora::LogAttribution("checkin_packet_adjust");
+      CVemora::LogAttribution(packetType + "_adjust");
       break;
     default:
       break;
   }
+  if (type == RedenvelopeType::PassLevel && GameUI::Instance) GameUI::Instance->LevelStart();
   PlayClick();
   UIMain::PopPlace();
   if (GameUI* game = GameUI::Instance) {

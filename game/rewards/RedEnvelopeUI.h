@@ -28,7 +28,6 @@ class RedEnvelopeUI : public engine::ui::UiBehaviour {
 
   void Awake() override;
   void OnDestroy() override;
-  void Update() override;
 
   RedenvelopeType type = RedenvelopeType::None;
   // Position name of the current type.

@@ -504,7 +504,7 @@ void NetworkManager::AddRedPacketV2Callback(int32_t code, const std::string&,
   }
   if (retryTimes >= kPacketSends) {
     UITextHint::ShowHint(kPacketHint);
-    if (RedEnvelopeUI::inst) RedEnvelopeUI::inst->loadingMaskShown = false;
+    if (RedEnvelopeUI::inst) RedEnvelopeUI::inst->SetLoadingMask(false);
     return;
   }
   if (packetRetry_) StopRoutine(packetRetry_);

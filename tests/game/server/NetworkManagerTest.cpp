@@ -247,7 +247,7 @@ TEST_F(NetworkManagerTest, AFreePacketGrantedShowsItsCouponsAndRefreshesTheAccou
 
 TEST_F(NetworkManagerTest, AVideoPacketRefusedThreeTimesShowsTheHintOnceAfterTheThird) {
   Answer("/redPacket/drawAppoint/v2", 6000, Json{{"awardFlag", false}, {"coinAmount", 0}});
-  packet->loadingMaskShown = true;
+  packet->SetLoadingMask(true);
   net->AddRedPacketToUserV2(312.5f, "rv1:unit:10:1:abc:def");
   std::vector<float> sentAt;
   for (size_t n = 1; n <= 3; ++n) {
