@@ -173,8 +173,8 @@ int DesktopRunner::RunWindowed() {
   if (!MakeApp(window->PixelWidth(), window->PixelHeight(), true)) return 1;
   // Sound on the real device when there is one; otherwise the game plays on, silent.
   if (auto audio = engine::sdl::SdlAudio::Open(nullptr)) app_->SetAudioOutput(std::move(audio));
-  window->onResized = [this](int w, int h) {
-    app_->SetScreenSize(w, h);
+  // The window has set the App's screen size already.
+  window->onResized = [](int w, int h) {
     if (UIMain::inst) UIMain::inst->curSize = static_cast<float>(w) / static_cast<float>(h);
   };
   // Focus and minimising are the app's focus changes and going to the background.

@@ -378,7 +378,8 @@ void AdsStandin::Show(Format format, const std::string& scenes, bool isTop, doub
     p.height = nativeHeight_;
   }
   if (format == Format::Reward) p.seconds = script_.rewardSeconds;
-  if (format == Format::Interstitial || format == Format::IntersPage)
+  // A splash counts down like an interstitial and then closes by itself.
+  if (format == Format::Interstitial || format == Format::IntersPage || format == Format::Splash)
     p.seconds = script_.interstitialSeconds;
 
   if (const char* m = MessageFor(format, "open")) Message(m);

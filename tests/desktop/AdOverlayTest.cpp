@@ -12,7 +12,6 @@
 #include "engine/App.h"
 #include "engine/Files.h"
 #include "engine/Object.h"
-#include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutBuilder.h"
@@ -96,23 +95,49 @@ TEST(AdOverlay, AVideoShowsItsCountdownAndPaysOnlyWhenWatchedToTheEnd) {
   }
 }
 
-TEST(AdOverlay, TheVideoCardIsDrawnOverTheGame) {
+// The place of a view among its parent's children: later ones are drawn above earlier ones.
+int DrawOrder(const engine::Object* view) {
+  int at = -1, i = 0;
+  if (view && view->Parent())
+    view->Parent()->ForEachChild([&](const engine::Object& c) {
+      if (&c == view) at = i;
+      ++i;
+    });
+  return at;
+}
+
+TEST(AdOverlay, TheVideoStaysAboveABannerThatComesUpWhileItShows) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-  std::filesystem::create_directories(RP_TEST_OUTPUT_DIR);
   {
     OverlayWorld w;
     w.ads->ShowRewardVideo("sc_PassLevel");
+    w.app.Step(kDt);
     w.ads->ShowBanner(false);
     w.app.StepSeconds(1.2f, kDt);
-    std::string error;
-    auto renderer = engine::sdl::SdlRenderer::Offscreen(720, 1280, &error);
-    ASSERT_TRUE(renderer) << error;
-    renderer->Render(w.app);
-    EXPECT_TRUE(
-        renderer->SavePng(std::string(RP_TEST_OUTPUT_DIR) + "/ad_overlay_reward.png", &error));
-    EXPECT_TRUE(w.overlay->ViewOf(Format::Banner));
+    engine::Object* video = w.overlay->ViewOf(Format::Reward);
+    engine::Object* banner = w.overlay->ViewOf(Format::Banner);
+    ASSERT_TRUE(video && banner);
+    ASSERT_EQ(video->Parent(), banner->Parent());
+    EXPECT_GT(DrawOrder(video), DrawOrder(banner));
+    EXPECT_TRUE(testing_support::Shoot(w.app, "ad_overlay_reward.png", 720, 1280));
   }
   SDL_Quit();
+}
+
+TEST(AdOverlay, ASplashCountsDownAndClosesByItself) {
+  OverlayWorld w;
+  AdsStandin::Script s = AdsStandin::Current()->GetScript();
+  s.interstitialSeconds = 2;
+  AdsStandin::Current()->SetScript(s);
+  w.ads->LoadSplash(false);
+  w.app.StepSeconds(0.5f, kDt);
+  w.ads->ShowSplash();
+  w.app.Step(kDt);
+  ASSERT_TRUE(w.overlay->ViewOf(Format::Splash));
+  EXPECT_GT(w.overlay->SecondsLeft(Format::Splash), 1.5f);
+  w.app.StepSeconds(2.2f, kDt);
+  EXPECT_FALSE(w.overlay->ViewOf(Format::Splash));
+  EXPECT_FALSE(AdsStandin::Current()->IsShowing(Format::Splash));
 }
 
 }  // namespace
