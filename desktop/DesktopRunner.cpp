@@ -18,6 +18,7 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlImageDecoder.h"
 #include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlTextMeasurer.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/app/MainScene.h"
 #include "game/app/UIMain.h"
@@ -70,6 +71,9 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   ao.screenWidth = screenWidth;
   ao.screenHeight = screenHeight;
   app_ = std::make_unique<engine::App>(std::move(ao));
+  // Text is measured with the font it is drawn with from the first frame on, so sizes fitted
+  // to a text (the notice strip) are right before anything is drawn.
+  engine::sdl::SdlTextMeasurer::Install(*app_);
   // Downloaded pictures (the avatar) are decoded with SDL2_image on the desktop.
   if (!engine::ImageDecoder::Current())
     engine::ImageDecoder::Install(std::make_shared<engine::sdl::SdlImageDecoder>());

@@ -53,6 +53,7 @@ void UiPainter::Paint(const App& constApp) {
   App& app = const_cast<App&>(constApp);
   ui::Canvas* canvas = app.Ui().canvas;
   if (!canvas || !canvas->GetObject().ActiveInHierarchy()) return;
+  // Runs that did not install the font's measurer get it with their first picture.
   SdlTextMeasurer::Install(app);
   const float w = static_cast<float>(renderer_.Width());
   outH_ = static_cast<float>(renderer_.Height());
