@@ -84,8 +84,9 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
     app_->OverrideSetting("antiAddictionUrl", options_.antiAddictionUrl);
   if (app_->SettingString("formalUrl").empty() && !StartEmbeddedServices()) return false;
 
-  // The Android side's stand-ins (WeChat, ads, the activity) answer from here on.
-  bridge::java::JavaEnv::Get();
+  // The Android side's stand-ins (WeChat, ads, the activity) answer from here on. A game runs
+  // for hours: the journals of calls that only tests read are not kept.
+  bridge::java::JavaEnv::Get().SetRecording(false);
   if (windowed) {
     // In a window the player answers WeChat and watches the stand-in's ads.
     WechatSheet::Install(*app_);

@@ -39,7 +39,7 @@ JavaClassStandin* JavaEnv::FindClass(const std::string& name) const {
 }
 
 void JavaEnv::Record(JavaCall call) {
-  calls_.push_back(std::move(call));
+  if (recording_) calls_.push_back(std::move(call));
 }
 
 std::vector<JavaCall> JavaEnv::CallsOf(const std::string& method) const {

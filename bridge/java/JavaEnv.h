@@ -44,6 +44,9 @@ class JavaEnv : public engine::Component {
     return dynamic_cast<T*>(FindClass(name));
   }
 
+  // Every call is kept for the tests to read; a long run (the desktop game) switches that off.
+  void SetRecording(bool on) { recording_ = on; }
+  bool Recording() const { return recording_; }
   void Record(JavaCall call);
   const std::vector<JavaCall>& Calls() const { return calls_; }
   // The recorded calls of one method, in order.
@@ -53,6 +56,7 @@ class JavaEnv : public engine::Component {
  private:
   std::map<std::string, std::shared_ptr<JavaClassStandin>> classes_;
   std::vector<JavaCall> calls_;
+  bool recording_ = true;
 };
 
 // Registers the stand-ins of every Java class the game calls (defined in bridge/standin).

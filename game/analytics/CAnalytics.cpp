@@ -1,5 +1,6 @@
 #include "game/analytics/CAnalytics.h"
 
+#include "bridge/java/JavaEnv.h"
 #include "engine/App.h"
 #include "game/ads/Analytics.h"
 #include "game/ads/CommonUtils.h"
@@ -10,6 +11,18 @@
 #include "game/util/Fun.h"
 
 CAnalytics* CAnalytics::inst = nullptr;
+namespace {
+
+// Without a Java side yet nothing has switched recording off.
+bool KeepJournal() {
+  return !bridge::java::JavaEnv::instance || bridge::java::JavaEnv::instance->Recording();
+}
+
+}  // namespace
+
+void CAnalytics::Note(const std::string& name, nlohmann::json args) {
+  if (KeepJournal()) calls.emplace_back(name, std::move(args));
+}
 
 void CAnalytics::Awake() {
   if (inst) return;
@@ -22,7 +35,7 @@ void CAnalytics::OnDestroy() {
 }
 
 void CAnalytics::WriteSingleAttrib(const std::string& key, const nlohmann::json& data) {
-  userProperties.emplace_back(key, data);
+  if (KeepJournal()) userProperties.emplace_back(key, data);
   nlohmann::ordered_json dict;
   dict[key] = data;
   ORBSDK::Analytics::SetThinkUser(dict);
@@ -39,10 +52,10 @@ std::string ServerDateText() {
 
 void CAnalytics::Event(const std::string& name, nlohmann::ordered_json props) {
   if (props.empty()) {
-    calls.emplace_back(name, nlohmann::json::object());
+    Note(name, nlohmann::json::object());
     ORBSDK::Analytics::SetThinkTrackEvent(name);
   } else {
-    calls.emplace_back(name, nlohmann::json(props));
+    Note(name, nlohmann::json(props));
     ORBSDK::Analytics::SetThinkTrackEvent(name, props);
   }
 }
@@ -165,14 +178,16 @@ void CAnalytics::SendUserAtSave() {
   // The profile snapshot of every save is built by the analytics client; nothing goes out
   // from here yet.
 }
-void CAnalytics::isNewPlayer() { Event("NewPlayer", {{"idata", 1}}); }
+void CAnalytics::isNewPlayer() {
+  Event("NewPlayer", {{"idata", 1}});
+}
 void CAnalytics::InitAnalytic() {
   calls.clear();
   userProperties.clear();
 }
 void CAnalytics::OnLogAdjustUserPlayTime(float timer) {
   // Only recorded: the play-time milestone is sent with the attribution events.
-  calls.emplace_back("OnLogAdjustUserPlayTime", nlohmann::json{{"timer", timer}});
+  Note("OnLogAdjustUserPlayTime", nlohmann::json{{"timer", timer}});
 }
 
 void CAnalytics::OnLoadingDays() {
@@ -220,19 +235,19 @@ void CAnalytics::UserTotalWithdrawFrequency(int32_t total) {
 }
 
 void CAnalytics::OnWithDrawSuccess(int32_t index, int32_t amount) {
-  calls.emplace_back("OnWithDrawSuccess", nlohmann::json{{"index", index}, {"amount", amount}});
+  Note("OnWithDrawSuccess", nlohmann::json{{"index", index}, {"amount", amount}});
 }
 
 void CAnalytics::OnUserWithdrawSucceed(int32_t frequency) {
-  calls.emplace_back("OnUserWithdrawSucceed", nlohmann::json{{"frequency", frequency}});
+  Note("OnUserWithdrawSucceed", nlohmann::json{{"frequency", frequency}});
 }
 
 void CAnalytics::OnSwipeVerificationSucceed() {
-  calls.emplace_back("OnSwipeVerificationSucceed", nlohmann::json::object());
+  Note("OnSwipeVerificationSucceed", nlohmann::json::object());
 }
 
 void CAnalytics::OnLogAdjustUserLevel(int32_t level) {
-  calls.emplace_back("OnLogAdjustUserLevel", nlohmann::json{{"level", level}});
+  Note("OnLogAdjustUserLevel", nlohmann::json{{"level", level}});
 }
 
 void CAnalytics::OnClickWechatLogin() {

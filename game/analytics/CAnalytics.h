@@ -117,6 +117,9 @@ class CAnalytics : public engine::Component {
   // The play-time attribution step with the seconds played (with the attribution events).
   void OnLogAdjustUserPlayTime(float timer);
 
+  // The journals below are kept for the tests to read while the Java bridge records its calls
+  // (everything in them has gone to the analytics bridge already); a long run (the desktop
+  // game) switches recording off.
   // The user properties given so far, in order; sending them on to the analytics bridge is
   // the job of the analytics client.
   std::vector<std::pair<std::string, nlohmann::json>> userProperties;
@@ -125,6 +128,8 @@ class CAnalytics : public engine::Component {
   std::vector<std::pair<std::string, nlohmann::json>> calls;
 
  private:
+  // Adds a call to the journal (when it is kept).
+  void Note(const std::string& name, nlohmann::json args);
   // Records an event and sends it to the analytics bridge (without a map when it has no
   // properties).
   void Event(const std::string& name, nlohmann::ordered_json props);
