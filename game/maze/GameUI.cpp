@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <ctime>
 
@@ -434,9 +433,7 @@ void GameUI::ShowNotice() {
 }
 
 void GameUI::AnimateNotice(const WithdrawPlayList& entry) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, entry.cashAmount);
-  const std::string amount = ec == std::errc() ? std::string(buf, end) : "0";
+  const std::string amount = CFunc::NumberText(entry.cashAmount);
   noticeText1 = fmt::format(" <color=#ffde00>{0}</color> 成功提现<color=#ffde00>{1}</color>元!",
                             entry.userName, amount);
   if (!noticeText1_Rect) return;

@@ -1,20 +1,11 @@
 #include "game/rewards/PiggyBankUI.h"
 
-#include <charconv>
-
 #include "engine/App.h"
 #include "game/app/UIMain.h"
 #include "game/player/UserDataStorage.h"
+#include "game/util/CFunc.h"
 
 PiggyBankUI* PiggyBankUI::inst = nullptr;
-
-namespace {
-std::string Shortest(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : "0";
-}
-}  // namespace
 
 void PiggyBankUI::Awake() {
   if (inst) return;
@@ -31,7 +22,7 @@ void PiggyBankUI::RefreshPiggBankUI(bool) {
   const float yesterday = record ? record->userYestodayPiggyNum : 0;
   const float today = record ? record->userTodayPiggyNum : 0;
   canRecieve = yesterday > 0;
-  amountText = Shortest(canRecieve ? yesterday : today);
+  amountText = CFunc::NumberText(canRecieve ? yesterday : today);
   getBtnImg = canRecieve ? "recieve_Y" : "recoeve_N";
 }
 

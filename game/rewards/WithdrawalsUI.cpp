@@ -1,8 +1,7 @@
 #include "game/rewards/WithdrawalsUI.h"
 
-#include <charconv>
-
 #include "engine/App.h"
+#include "game/util/CFunc.h"
 
 WithdrawalsUI* WithdrawalsUI::Instance = nullptr;
 
@@ -19,9 +18,6 @@ void WithdrawalsUI::OnDestroy() {
 void WithdrawalsUI::CreatOrRefreshItems(const std::vector<Record>& records) {
   list.clear();
   for (const Record& r : records) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r.cashAmount);
-    const std::string amount = ec == std::errc() ? std::string(buf, end) : "0";
-    list.push_back({"状态:" + r.remark, r.dateTimes, amount + "元"});
+    list.push_back({"状态:" + r.remark, r.dateTimes, CFunc::NumberText(r.cashAmount) + "元"});
   }
 }

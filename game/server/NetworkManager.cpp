@@ -41,19 +41,6 @@ void HideLoadUI() {
 }
 constexpr const char* kPacketHint = "网络异常,请稍后重试!";
 
-// The shortest text that reads back to the same single-precision value.
-std::string FloatText(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : "0";
-}
-
-std::string DoubleText(double v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : "0";
-}
-
 UserDataStorage* PlayerRecord() {
   return UserDataStorage::inst;
 }
@@ -226,7 +213,7 @@ void NetworkManager::CheckCaptchaValue(const std::string& value) {
   engine::Random& random = CFunc::randomn;
   const float r1 = random.Range(0.f, 2.f);
   const float r2 = random.Range(2.f, 4.f);
-  realKey = FloatText(r1) + "_" + FloatText(r2) + "_" + value;
+  realKey = CFunc::NumberText(r1) + "_" + CFunc::NumberText(r2) + "_" + value;
   nlohmann::ordered_json query = nlohmann::ordered_json::object();
   query["captchaValue"] = realKey;
   Get(NetUrl::checkCaptchaValue, std::move(query), &NetworkManager::GetCheckCaptchaResult);
@@ -238,7 +225,7 @@ void NetworkManager::AddRedPacketToUser(float value) {
     return;
   }
   nlohmann::ordered_json query = nlohmann::ordered_json::object();
-  query["amount"] = FloatText(value);
+  query["amount"] = CFunc::NumberText(value);
   Get(NetUrl::addRedPacketUrl, std::move(query), &NetworkManager::AddRedPacketCallBack);
 }
 
@@ -248,17 +235,17 @@ void NetworkManager::AddRedPacketToUserV2(float value, const std::string& stid) 
   packetRetry_ = {};
   retryTimes = 1;
   addPacketDic = nlohmann::ordered_json::object();
-  addPacketDic["amount"] = FloatText(value);
+  addPacketDic["amount"] = CFunc::NumberText(value);
   addPacketDic["stid"] = stid;
   Post(NetUrl::addRedPacketUrlV2, addPacketDic, &NetworkManager::AddRedPacketV2Callback);
 }
 
 void NetworkManager::OnUploadUserEcpm(double val) {
-  Get(NetUrl::saveEcpm, nlohmann::ordered_json{{"ecpm", DoubleText(val)}}, nullptr);
+  Get(NetUrl::saveEcpm, nlohmann::ordered_json{{"ecpm", CFunc::NumberText(val)}}, nullptr);
 }
 
 void NetworkManager::OnUploadUserFirstRewardEcpm(double val) {
-  Get(NetUrl::saveEcpm, nlohmann::ordered_json{{"userFirstecpm", DoubleText(val)}}, nullptr);
+  Get(NetUrl::saveEcpm, nlohmann::ordered_json{{"userFirstecpm", CFunc::NumberText(val)}}, nullptr);
 }
 
 void NetworkManager::OnUploadUserLevel(int32_t level) {
@@ -286,7 +273,7 @@ void NetworkManager::UploadUserAdInfo(const std::string& instanceId, const std::
   query["eventType"] = "incentiveAdvertising";
   query["adSlotId"] = instanceId;
   query["ecpm"] = ecpm;
-  query["incentiveAdvertisingData"] = DoubleText(clickNum);
+  query["incentiveAdvertisingData"] = CFunc::NumberText(clickNum);
   Get(NetUrl::userADInfo, std::move(query), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -539,4 +540,22 @@ void CFunc::PPSetString(const std::string& key, const std::string& value) {
 std::string CFunc::PPGetString(const std::string& key) {
   auto* app = engine::App::Current();
   return app ? app->Prefs().GetString(key, "") : "";
+}
+
+namespace {
+
+template <class T>
+std::string ShortestText(T value) {
+  char buf[40];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : "0";
+}
+
+}  // namespace
+
+std::string CFunc::NumberText(float value) {
+  return ShortestText(value);
+}
+std::string CFunc::NumberText(double value) {
+  return ShortestText(value);
 }

@@ -60,6 +60,10 @@ class CFunc {
   // Local now as "yyyyMMddHHmmss" followed by a three-digit counter running 001..991.
   static std::string GetRecordID();
 
+  // The general numeric form of a number: the shortest text that reads back to the same value
+  // (0.1, not 0.100000001); "0" when it cannot be written.
+  static std::string NumberText(float value);
+  static std::string NumberText(double value);
   // floor(value * factor) with the product in single precision; out of range or NaN: 0.
   static int32_t FloatToInt100(float value, int32_t factor = 100);
   // The n-th decimal digit from the end of the text (n <= 1: the last), 0 when there is none.
