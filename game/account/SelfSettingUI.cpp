@@ -33,10 +33,6 @@ MusicManager* Music() {
   return gameRoot::inst ? gameRoot::inst->musicManager : nullptr;
 }
 
-void PlayClick() {
-  if (MusicManager* m = Music()) m->OnPlayUIClick();
-}
-
 // A one-picture atlas for a decoded image, so the image element can draw it.
 std::shared_ptr<engine::ui::SpriteAtlas> AtlasOf(const engine::DecodedImage& image) {
   nlohmann::json manifest = {{"image", "avatar.png"},
@@ -131,7 +127,7 @@ void SelfSettingUI::OnClickMusic() {
   if (MusicManager* m = Music()) m->SetBGMSwitch();
   UserDataStorage* record = UserDataStorage::inst;
   DrawSwitch(music, record && record->musicState == 1);
-  PlayClick();
+  MusicManager::PlayUIClick();
 }
 
 void SelfSettingUI::OnClickSound() {
@@ -140,7 +136,7 @@ void SelfSettingUI::OnClickSound() {
   UserData* legacy = UserData::inst;
   DrawSwitch(sound,
              record && record->soundState == 1 && (!legacy || legacy->soundState.get() == 1));
-  PlayClick();
+  MusicManager::PlayUIClick();
 }
 
 void SelfSettingUI::OnClickVibrator() {
@@ -150,7 +146,7 @@ void SelfSettingUI::OnClickVibrator() {
     if (CAnalytics::inst) CAnalytics::inst->OnVibratorStateChange(record->vibratorState);
     DrawSwitch(vibrator, record->vibratorState == 1);
   }
-  PlayClick();
+  MusicManager::PlayUIClick();
 }
 
 void SelfSettingUI::Close() {
@@ -166,12 +162,12 @@ void SelfSettingUI::OnClickClose() {
   if (CAnalytics::inst) CAnalytics::inst->OnSettingClose();
   UIMain::RemovePlace("setting");
   CVemora::HideShownNative();
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (UIMain::inst) UIMain::inst->RemovePanel("settingUI");
 }
 
 void SelfSettingUI::OnClickSignOut() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   UserData* legacy = UserData::inst;
   if (!legacy || legacy->userOpenID.get().empty()) {
     TipsUI::ShowTips(kNotSignedIn, false);

@@ -288,6 +288,10 @@ void MusicManager::PlayEffect(const engine::AudioClipPtr& clip) {
   effectSource->PlayOneShot(clip);
 }
 
+void MusicManager::PlayUIClick() {
+  if (gameRoot::inst && gameRoot::inst->musicManager) gameRoot::inst->musicManager->OnPlayUIClick();
+}
+
 void MusicManager::OnPlayUIClick() {
   PlayEffect(uiClick);
 }

@@ -37,6 +37,8 @@ class MusicManager : public engine::Component {
 
   // Any button of the interface.
   void OnPlayUIClick();
+  // The interface click of the running game's music manager (nothing without one).
+  static void PlayUIClick();
   // The ball has stopped.
   void OnPlayItemClick();
   // The coupons fly to the balance.

@@ -82,6 +82,6 @@ void TipsUI::OnClickComfirm() {
     confirmCallback = nullptr;
     cb();
   }
-  if (gameRoot::inst && gameRoot::inst->musicManager) gameRoot::inst->musicManager->OnPlayUIClick();
+  MusicManager::PlayUIClick();
   if (UIMain::inst) UIMain::inst->RemovePanel("tipsUI");
 }

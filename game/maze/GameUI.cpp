@@ -47,10 +47,6 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-void PlayClick() {
-  if (gameRoot::inst && gameRoot::inst->musicManager) gameRoot::inst->musicManager->OnPlayUIClick();
-}
-
 LevelManager* Levels() {
   return gameRoot::inst ? gameRoot::inst->levelManager : nullptr;
 }
@@ -251,7 +247,7 @@ void GameUI::ShowLevelComplete() {
 }
 
 void GameUI::OnClickHome() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (MazeGameManager* maze = Maze()) maze->BackToLevelSelect();
   if (LevelSelect()) LevelSelect()->InitLevelSelect();
   if (CVemora::instance) {
@@ -261,7 +257,7 @@ void GameUI::OnClickHome() {
 }
 
 void GameUI::OnClickSkip() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (MazeGameManager* maze = Maze()) {
     maze->isFinishGame = true;
     maze->CloseCurrentBallTrail();
@@ -276,31 +272,31 @@ void GameUI::OnClickSkip() {
 }
 
 void GameUI::OnClickRestart() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (MazeGameManager* maze = Maze()) maze->RestartLevel();
   if (CAnalytics::inst) CAnalytics::inst->OnLevelStart(0);
   levelStartTime = GetApp().Time();
 }
 
 void GameUI::OnClickWithdraw() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (MyPurseUI::Instance) MyPurseUI::Instance->InitMyPurseUI();
   if (CAnalytics::inst) CAnalytics::inst->OnWithdrawClick();
 }
 
 void GameUI::OnClickTask() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (TaskUI::Instance) TaskUI::Instance->InitTaskUI();
 }
 
 void GameUI::OnClickDaily() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (DailyUI::Instance) DailyUI::Instance->InitDailyUI("manual");
   if (CAnalytics::inst) CAnalytics::inst->OnDailyCheckInClick();
 }
 
 void GameUI::OnClickPiggyBank() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (PiggyBankUI::inst) PiggyBankUI::inst->InitPuggyBankUI("manual");
   if (CAnalytics::inst) CAnalytics::inst->OnPiggyClick();
 }

@@ -53,7 +53,7 @@ void LevelSelectBtn::RefreshState() {
 }
 
 void LevelSelectBtn::OnClickSelect() {
-  if (gameRoot::inst && gameRoot::inst->musicManager) gameRoot::inst->musicManager->OnPlayUIClick();
+  MusicManager::PlayUIClick();
   switch (CurrentState()) {
     case State::InProgress:
       if (LevelSelectUI::Instance) LevelSelectUI::Instance->EnterCurrentLevel();

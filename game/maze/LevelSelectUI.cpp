@@ -29,10 +29,6 @@ LevelSelectUI* LevelSelectUI::Instance = nullptr;
 
 namespace {
 
-void PlayClick() {
-  if (gameRoot::inst && gameRoot::inst->musicManager) gameRoot::inst->musicManager->OnPlayUIClick();
-}
-
 int32_t LevelCount() {
   MazeGameManager* maze = gameRoot::inst ? gameRoot::inst->mazeGame : MazeGameManager::inst;
   return maze ? static_cast<int32_t>(maze->levelDatas.size()) : 0;
@@ -148,26 +144,26 @@ void LevelSelectUI::ShowRedPacketEffect() {
 }
 
 void LevelSelectUI::OnClickSetting() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (SelfSettingUI::Instance) SelfSettingUI::Instance->InitSettingUI();
 }
 
 void LevelSelectUI::OnClickWithdraw() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (MyPurseUI::Instance) MyPurseUI::Instance->InitMyPurseUI();
 }
 
 void LevelSelectUI::OnClickPiggyBank() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (PiggyBankUI::inst) PiggyBankUI::inst->InitPuggyBankUI("manual");
 }
 
 void LevelSelectUI::OnClickTask() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (TaskUI::Instance) TaskUI::Instance->InitTaskUI();
 }
 
 void LevelSelectUI::OnClickDaily() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (DailyUI::Instance) DailyUI::Instance->InitDailyUI("manual");
 }

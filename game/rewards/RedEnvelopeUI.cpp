@@ -259,7 +259,7 @@ void RedEnvelopeUI::OnClickGet() {
       spdlog::error("first packet: no player record or network manager");
     }
   }
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (CAnalytics::inst) CAnalytics::inst->OnPacketOpen(packetType);
 }
 
@@ -327,7 +327,7 @@ void RedEnvelopeUI::OnClickAccept() {
       break;
   }
   if (type == RedenvelopeType::PassLevel && GameUI::Instance) GameUI::Instance->LevelStart();
-  PlayClick();
+  MusicManager::PlayUIClick();
   UIMain::PopPlace();
   if (GameUI* game = GameUI::Instance) {
     game->canRefreshUserAmount = true;
@@ -342,7 +342,7 @@ void RedEnvelopeUI::OnClickAccept() {
 }
 
 void RedEnvelopeUI::OnClickClose() {
-  PlayClick();
+  MusicManager::PlayUIClick();
   if (CVemora::instance) CVemora::instance->hasLogFirstRewardShouldShow = false;
   if (CAnalytics::inst) CAnalytics::inst->OnPacketClose(packetType);
   UIMain::PopPlace();
@@ -367,8 +367,4 @@ void RedEnvelopeUI::RefreshAccount() {
   if (!NetworkManager::inst) return;
   NetworkManager::inst->needRefreshUserAccount = true;
   NetworkManager::inst->GetUserAccountInfo();
-}
-
-void RedEnvelopeUI::PlayClick() {
-  if (gameRoot::inst && gameRoot::inst->musicManager) gameRoot::inst->musicManager->OnPlayUIClick();
 }

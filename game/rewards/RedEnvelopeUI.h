@@ -89,7 +89,6 @@ class RedEnvelopeUI : public engine::ui::UiBehaviour {
   void WireButtons();
   void ClosePanel();
   void RefreshAccount();
-  static void PlayClick();
   void ShowElement(engine::Object* obj, bool shown);
   void ShowButton(engine::ui::Button* button, bool shown);
   void PopIn(engine::Object* page);
