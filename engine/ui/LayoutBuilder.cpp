@@ -16,6 +16,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -69,14 +70,11 @@ std::string ReadString(const json& e, const char* key, const std::string& fallba
 Color ReadColor(const json& e, const char* key, Color fallback, const std::string& where) {
   auto it = e.find(key);
   if (it == e.end()) return fallback;
-  std::string s = it->is_string() ? it->get<std::string>() : "";
-  auto hex = [&](size_t at) { return std::stoul(s.substr(at, 2), nullptr, 16); };
-  bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-  if (!ok) Fail(where, std::string("\"") + key + "\" must be a colour #rrggbb or #rrggbbaa");
-  Color c{hex(1) / 255.f, hex(3) / 255.f, hex(5) / 255.f, 1};
-  if (s.size() == 9) c.a = hex(7) / 255.f;
-  return c;
+  const std::string s = it->is_string() ? it->get<std::string>() : "";
+  // Quotes are part of a tag's syntax, not of a layout's value.
+  auto c = s.find('"') == std::string::npos ? RichText::ParseColor(s) : std::nullopt;
+  if (!c) Fail(where, std::string("\"") + key + "\" must be a colour #rrggbb or #rrggbbaa");
+  return *c;
 }
 
 TextAnchor ReadAlign(const std::string& s, const std::string& where) {

@@ -7,17 +7,6 @@ namespace engine::ui {
 
 namespace {
 
-std::optional<Color> ParseColor(std::string_view v) {
-  if (!v.empty() && v.front() == '"' && v.size() >= 2 && v.back() == '"')
-    v = v.substr(1, v.size() - 2);
-  if (v.empty() || v.front() != '#' || (v.size() != 7 && v.size() != 9)) return std::nullopt;
-  uint32_t value = 0;
-  auto [end, ec] = std::from_chars(v.data() + 1, v.data() + v.size(), value, 16);
-  if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
-  if (v.size() == 7) return Color::Rgb(value);
-  return Color::Rgb(value >> 8, static_cast<float>(value & 0xff) / 255.f);
-}
-
 std::optional<float> ParseSize(std::string_view v) {
   float value = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
@@ -96,6 +85,17 @@ std::string RichText::Strip(std::string_view text) {
   std::string out;
   for (const TextRun& run : Parse(text, {}, 1, false)) out += run.text;
   return out;
+}
+
+std::optional<Color> RichText::ParseColor(std::string_view v) {
+  if (!v.empty() && v.front() == '"' && v.size() >= 2 && v.back() == '"')
+    v = v.substr(1, v.size() - 2);
+  if (v.empty() || v.front() != '#' || (v.size() != 7 && v.size() != 9)) return std::nullopt;
+  uint32_t value = 0;
+  auto [end, ec] = std::from_chars(v.data() + 1, v.data() + v.size(), value, 16);
+  if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
+  if (v.size() == 7) return Color::Rgb(value);
+  return Color::Rgb(value >> 8, static_cast<float>(value & 0xff) / 255.f);
 }
 
 }  // namespace engine::ui

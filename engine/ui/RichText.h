@@ -2,6 +2,7 @@
 // each closed by its end tag. Anything else is shown as written.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ class RichText {
   static std::vector<TextRun> Parse(std::string_view text, Color color, float size, bool bold);
   // The text without its tags.
   static std::string Strip(std::string_view text);
+  // A colour written #rrggbb or #rrggbbaa (also in double quotes, as tags may have it).
+  static std::optional<Color> ParseColor(std::string_view v);
 };
 
 }  // namespace engine::ui

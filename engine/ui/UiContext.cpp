@@ -91,10 +91,8 @@ std::pair<std::shared_ptr<SpriteAtlas>, const Sprite*> AtlasRegistry::FindSprite
     const Sprite* s = a ? a->Find(spriteName) : nullptr;
     return s ? std::pair{a, s} : std::pair<std::shared_ptr<SpriteAtlas>, const Sprite*>{};
   }
-  for (auto& a : atlases_) {
-    if (!atlasName.empty() && a->name != atlasName) continue;
+  for (auto& a : atlases_)
     if (const Sprite* s = a->Find(spriteName)) return {a, s};
-  }
   return {nullptr, nullptr};
 }
 
