@@ -18,8 +18,6 @@ WWWRoot* WWWRoot::inst = nullptr;
 
 namespace {
 
-constexpr const char* kFileLink = "file://";
-
 bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
 }
@@ -52,9 +50,9 @@ void WWWRoot::OnDestroy() {
 std::string WWWRoot::FullAddress(const std::string& url, bool isLocal) {
   if (StartsWith(url, "http")) return url;
   engine::App* app = engine::App::Current();
-  if (isLocal) return kFileLink + (app ? app->PersistentDataPath() : std::string()) + "/" + url;
+  if (isLocal) return CFunc::GetLocalPath() + "/" + url;
   // Packaged resources live in the data folder; on the desktop it is a plain folder.
-  return kFileLink + (app ? app->PackagedDataPath() : std::string("data")) + "/" + url;
+  return CFunc::filelink + (app ? app->PackagedDataPath() : std::string("data")) + "/" + url;
 }
 
 std::string WWWRoot::TypeOf(const std::string& url) {
@@ -167,7 +165,7 @@ engine::Routine WWWRoot::Download(std::string url, std::shared_ptr<WWWRequest> o
 }
 
 engine::Routine WWWRoot::Fetch(std::string url, WWWRequest* out) {
-  if (StartsWith(url, kFileLink)) {
+  if (StartsWith(url, CFunc::filelink)) {
     ReadFile(url, *out);
     // A file arrives by the next frame, as a download would.
     co_await engine::NextFrame();
@@ -191,7 +189,7 @@ engine::Routine WWWRoot::Fetch(std::string url, WWWRequest* out) {
 }
 
 void WWWRoot::ReadFile(const std::string& url, WWWRequest& out) {
-  std::string path = url.substr(std::string(kFileLink).size());
+  std::string path = CFunc::StripLink(url);
   // A resource address never leaves its folder.
   const std::string p = "/" + path + "/";
   if (p.find("/../") != std::string::npos || path.find('\\') != std::string::npos) {

@@ -96,7 +96,9 @@ class CFunc {
   static void PPSetString(const std::string& key, const std::string& value);
   static std::string PPGetString(const std::string& key);
 
- private:
+  // A path without its "file://" prefix.
   static std::string StripLink(const std::string& path);
+
+ private:
   static void WriteBytes(const std::string& path, std::string_view bytes);
 };
