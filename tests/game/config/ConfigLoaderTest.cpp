@@ -34,6 +34,8 @@ class ScriptedCdn {
     });
     server_.Start();
   }
+  // Stops serving before the state the handler writes goes away.
+  ~ScriptedCdn() { server_.Stop(); }
   void Serve(std::string body, std::map<std::string, std::string> headers = {{"Date", kHttpDate}}) {
     std::lock_guard<std::mutex> lock(mutex_);
     body_ = std::move(body);

@@ -87,6 +87,8 @@ class CountingServer {
     });
     server_.Start();
   }
+  // Stops serving before the state the handler writes goes away.
+  ~CountingServer() { server_.Stop(); }
   std::string Url(const std::string& path) const { return server_.Url(path); }
   int Hits(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);

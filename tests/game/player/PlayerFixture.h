@@ -65,6 +65,8 @@ class PlayerFixture : public ::testing::Test {
   }
   void TearDown() override {
     app_.reset();
+    // Stops serving before the request log its handler writes goes with the fixture.
+    server_.Stop();
     spdlog::set_default_logger(previousLogger_);
   }
 

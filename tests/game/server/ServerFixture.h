@@ -42,7 +42,11 @@ class ServerFixture : public ::testing::Test {
     root->AddComponent<DB>().initDB();
     ASSERT_NE(UserData::inst, nullptr);
   }
-  void TearDown() override { app.reset(); }
+  // The peer stops serving first: a handler still running must not outlive what it writes.
+  void TearDown() override {
+    server.Stop();
+    app.reset();
+  }
 
   void PointAt(const std::string& baseUrl) { app->OverrideSetting("formalUrl", baseUrl); }
 
