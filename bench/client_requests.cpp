@@ -20,7 +20,7 @@
 #include "game/server/CWebRequest.h"
 #include "game/server/NetworkManager.h"
 #include "services/ServicesServer.h"
-#include "tests/support/WechatCodeMaker.h"
+#include "support/WechatCodeMaker.h"
 
 namespace {
 

@@ -89,7 +89,7 @@ engine::Routine AutoPlayer::WaitFor(std::function<bool()> pred, std::string stag
 engine::Routine AutoPlayer::Tap(engine::Object* element) {
   if (!element) co_return;
   auto* rect = element->GetComponent<engine::ui::RectTransform>();
-  engine::ui::Canvas* canvas = GetApp().Ui().canvas;
+  engine::ui::Canvas* canvas = engine::ui::Ui(GetApp()).canvas;
   if (!rect || !canvas) co_return;
   const engine::ui::Rect r = rect->WorldRect();
   const engine::Vec2 px = canvas->CanvasToScreen({r.x + r.w * 0.5f, r.y + r.h * 0.5f});

@@ -6,7 +6,6 @@
 
 #include "engine/Camera.h"
 #include "engine/Files.h"
-#include "engine/ui/UiContext.h"
 
 namespace engine {
 
@@ -43,7 +42,6 @@ App::App(AppOptions options)
       packagedDir_(options.packagedDir.empty() ? FindPackagedDir()
                                                : std::move(options.packagedDir)) {
   gCurrent = this;
-  ui_ = std::make_unique<ui::UiContext>();
   root_ = std::make_unique<Object>(*this, "<root>", nullptr);
   if (persistentDir_.empty())
     persistentDir_ = (std::filesystem::temp_directory_path() / "rollpaint").string();
@@ -72,9 +70,17 @@ App::~App() {
   routines_.Clear();
   tweens_.Clear();
   root_.reset();
+  // What the libraries above the core kept for this run goes after the scene, newest first.
+  while (!extensions_.empty()) extensions_.pop_back();
   prefs_->Save();
-  for (auto& clear : staticSlots_) clear();
+  for (auto& [slot, clear] : staticSlots_) clear();
   if (gCurrent == this) gCurrent = nullptr;
+}
+
+void App::ClearOnTeardown(void* key, std::function<void()> clear) {
+  for (auto& [registered, fn] : staticSlots_)
+    if (registered == key) return;
+  staticSlots_.emplace_back(key, std::move(clear));
 }
 
 void App::Quit() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -23,9 +24,6 @@
 namespace engine {
 
 class Camera;
-namespace ui {
-struct UiContext;
-}
 
 struct AppOptions {
   std::string persistentDir;  // the app's persistent data folder (created when missing)
@@ -121,15 +119,24 @@ class App {
   bool QuitRequested() const { return quitRequested_; }
   void SetQuitGuard(std::function<bool()> guard) { quitGuard_ = std::move(guard); }
 
-  // The interface: registered sprite atlases, the canvas, the pointer and text-entry state.
-  ui::UiContext& Ui() { return *ui_; }
+  // The state of this run that a library above the core keeps (the interface's, say): made on
+  // first use, kept until the App goes, after the scene.
+  template <class T>
+  T& Extension() {
+    for (auto& [type, state] : extensions_)
+      if (type == typeid(T)) return *static_cast<T*>(state.get());
+    auto state = std::make_shared<T>();
+    extensions_.emplace_back(typeid(T), state);
+    return *state;
+  }
 
   // A static instance pointer that this App clears when it is torn down.
   template <class T>
   void ClearOnTeardown(T*& slot) {
-    T** p = &slot;
-    staticSlots_.push_back([p] { *p = nullptr; });
+    ClearOnTeardown(&slot, [&slot] { slot = nullptr; });
   }
+  // The same for any static state: clear runs once at teardown, however often key is given.
+  void ClearOnTeardown(void* key, std::function<void()> clear);
 
  private:
   void DeliverMessages();
@@ -159,14 +166,14 @@ class App {
   nlohmann::json settings_ = nlohmann::json::object();
   bool quitRequested_ = false;
   std::function<bool()> quitGuard_;
-  std::unique_ptr<ui::UiContext> ui_;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> extensions_;
 
   struct Message {
     std::string object, method, text;
   };
   std::mutex messagesMutex_;
   std::vector<Message> messages_;
-  std::vector<std::function<void()>> staticSlots_;
+  std::vector<std::pair<void*, std::function<void()>>> staticSlots_;
 };
 
 }  // namespace engine

@@ -32,6 +32,19 @@ void Component::RegisterMessage(const std::string& method,
   messages_[method] = std::move(fn);
 }
 
+void Component::KeepInstance(void* slot, std::function<void()> release,
+                             std::function<void()> clear) {
+  GetApp().ClearOnTeardown(slot, std::move(clear));
+  for (auto& [kept, fn] : instances_)
+    if (kept == slot) return;
+  instances_.emplace_back(slot, std::move(release));
+}
+
+void Component::ReleaseInstances() {
+  for (auto& [slot, release] : instances_) release();
+  instances_.clear();
+}
+
 bool Component::ReceiveMessage(const std::string& method, const std::string& text) {
   auto it = messages_.find(method);
   if (it == messages_.end()) return false;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Routine.h"
 
@@ -46,11 +47,33 @@ class Component {
   // Delivers a message to this component; false when it has no such handler.
   bool ReceiveMessage(const std::string& method, const std::string& text);
 
+  // Makes this component the static instance behind slot (its class's inst, instance or
+  // Instance) until it is destroyed or the App goes. With keepFirst a slot that already holds
+  // another component keeps it. Returns whether this component is now the instance.
+  template <class T>
+  bool RegisterInstance(T*& slot, bool keepFirst = false) {
+    T* self = static_cast<T*>(this);
+    if (keepFirst && slot && slot != self) return false;
+    slot = self;
+    T** where = &slot;
+    KeepInstance(
+        where,
+        [where, self] {
+          if (*where == self) *where = nullptr;
+        },
+        [where] { *where = nullptr; });
+    return true;
+  }
+  // Clears the static instances this component holds (done by its object after OnDestroy).
+  void ReleaseInstances();
+
  private:
   friend class Object;
   Object* object_ = nullptr;
   bool started_ = false;
   std::unordered_map<std::string, std::function<void(const std::string&)>> messages_;
+  void KeepInstance(void* slot, std::function<void()> release, std::function<void()> clear);
+  std::vector<std::pair<void*, std::function<void()>>> instances_;
 
  public:
   bool HasStarted() const { return started_; }

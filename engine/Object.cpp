@@ -105,6 +105,7 @@ void Object::CallOnDestroy() {
   for (auto& c : children_) c->CallOnDestroy();
   for (auto& c : components_) {
     c->OnDestroy();
+    c->ReleaseInstances();
     app_->Routines().StopAll(c.get());
   }
   app_->Tweens().KillTarget(this, false);

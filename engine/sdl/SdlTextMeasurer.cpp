@@ -27,10 +27,10 @@ float SdlTextMeasurer::Width(std::string_view utf8, float size, bool bold) {
 }
 
 bool SdlTextMeasurer::Install(App& app) {
-  if (dynamic_cast<SdlTextMeasurer*>(app.Ui().measurer.get())) return true;
+  if (dynamic_cast<SdlTextMeasurer*>(engine::ui::Ui(app).measurer.get())) return true;
   auto file = FontFinder::FindCjkFont();
   if (!file) return false;
-  app.Ui().measurer = std::make_unique<SdlTextMeasurer>(*file);
+  engine::ui::Ui(app).measurer = std::make_unique<SdlTextMeasurer>(*file);
   return true;
 }
 

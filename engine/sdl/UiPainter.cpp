@@ -51,7 +51,7 @@ void UiPainter::SetClip(const ui::Rect& clip) {
 
 void UiPainter::Paint(const App& constApp) {
   App& app = const_cast<App&>(constApp);
-  ui::Canvas* canvas = app.Ui().canvas;
+  ui::Canvas* canvas = engine::ui::Ui(app).canvas;
   if (!canvas || !canvas->GetObject().ActiveInHierarchy()) return;
   // Runs that did not install the font's measurer get it with their first picture.
   SdlTextMeasurer::Install(app);

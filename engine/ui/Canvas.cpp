@@ -24,7 +24,7 @@ void Canvas::Awake() {
 }
 
 UiContext& Canvas::Ui() const {
-  return GetApp().Ui();
+  return engine::ui::Ui(GetApp());
 }
 
 float Canvas::ScaleFactorFor(float width, float height) const {

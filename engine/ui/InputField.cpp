@@ -48,7 +48,7 @@ void InputField::SetText(const std::string& text, bool notify) {
 
 void InputField::ActivateInputField() {
   if (!IsInteractable()) return;
-  UiContext& ui = GetApp().Ui();
+  UiContext& ui = engine::ui::Ui(GetApp());
   if (ui.focused && ui.focused != this) ui.focused->DeactivateInputField();
   ui.focused = this;
   focused_ = true;
@@ -56,7 +56,7 @@ void InputField::ActivateInputField() {
 }
 
 void InputField::DeactivateInputField() {
-  UiContext& ui = GetApp().Ui();
+  UiContext& ui = engine::ui::Ui(GetApp());
   if (ui.focused == this) ui.focused = nullptr;
   if (!focused_) return;
   focused_ = false;

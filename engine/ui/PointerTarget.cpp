@@ -6,7 +6,7 @@
 namespace engine::ui {
 
 void PointerTarget::Awake() {
-  owner_ = &GetApp().Ui();
+  owner_ = &engine::ui::Ui(GetApp());
 }
 
 PointerTarget::~PointerTarget() {

@@ -102,8 +102,12 @@ void UiContext::Forget(const PointerTarget* target) {
   if (focused && static_cast<const PointerTarget*>(focused) == target) focused = nullptr;
 }
 
+UiContext& Ui(App& app) {
+  return app.Extension<UiContext>();
+}
+
 AtlasRegistry& Atlases() {
-  if (App* app = App::Current()) return app->Ui().atlases;
+  if (App* app = App::Current()) return Ui(*app).atlases;
   static AtlasRegistry empty;
   empty.Clear();
   return empty;
@@ -111,7 +115,7 @@ AtlasRegistry& Atlases() {
 
 UiContext* CurrentUi() {
   App* app = App::Current();
-  return app ? &app->Ui() : nullptr;
+  return app ? &Ui(*app) : nullptr;
 }
 
 }  // namespace engine::ui

@@ -11,6 +11,10 @@
 
 #include "engine/ui/SpriteAtlas.h"
 
+namespace engine {
+class App;
+}
+
 namespace engine::ui {
 
 class Canvas;
@@ -74,6 +78,8 @@ struct UiContext {
   void Forget(const PointerTarget* target);
 };
 
+// The interface state of an App: its atlases, canvas, pointer and text-entry state.
+UiContext& Ui(App& app);
 // The atlases registered with the App of this run (an empty registry when there is no App).
 AtlasRegistry& Atlases();
 // The interface state of the App of this run, or null.

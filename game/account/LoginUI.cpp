@@ -93,7 +93,7 @@ void LoginUI::Init() {
 }
 
 void LoginUI::ApplyAdaptation() {
-  engine::ui::Canvas* canvas = GetApp().Ui().canvas;
+  engine::ui::Canvas* canvas = engine::ui::Ui(GetApp()).canvas;
   if (!adaptation || !canvas) return;
   const float rootHeight = canvas->Size().y;
   const float ratio =

@@ -15,7 +15,9 @@
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/LoadingUI.h"
+#include "game/app/NetworkScreens.h"
 #include "game/app/UIMain.h"
+#include "game/app/UINetErr.h"
 #include "game/config/WWWRoot.h"
 #include "game/config/XMLRoot.h"
 #include "game/config/configJson.h"
@@ -46,7 +48,7 @@ double RealSeconds() {
 
 }  // namespace
 
-gameRoot::gameRoot() = default;
+gameRoot::gameRoot() : replyScreens_(std::make_unique<NetworkScreens>()) {}
 gameRoot::~gameRoot() = default;
 
 void gameRoot::Awake() {
@@ -79,10 +81,14 @@ void gameRoot::Start() {
   analytic = &obj.AddComponent<CAnalytics>();
   analytic->InitAnalytic();
   webRequest = &obj.AddComponent<CWebRequest>();
-  obj.AddComponent<XMLRoot>().InitXml();
+  webRequest->screens = replyScreens_.get();
+  XMLRoot& loader = obj.AddComponent<XMLRoot>();
+  loader.screens = this;
+  loader.InitXml();
   levelManager = &obj.AddComponent<LevelManager>();
   levelManager->InitLevel();
   networkManager = &obj.AddComponent<NetworkManager>();
+  networkManager->screens = replyScreens_.get();
   networkManager->InitNetworkManager();
   userData = &obj.AddComponent<UserDataStorage>();
   userData->InitUserData();
@@ -122,6 +128,24 @@ void gameRoot::InitUIRes() {
   main.AttachPanels();
   main.InitFirstUI();
   if (XMLRoot::inst) XMLRoot::inst->LoadCdnVer();
+}
+
+void gameRoot::BaseResLoaded() {
+  if (LoadingUI::inst) LoadingUI::inst->SetText("");
+  InitUIRes();
+}
+
+void gameRoot::ShowNetworkError() {
+  if (UINetErr::inst) {
+    UINetErr::inst->ShowNetworkError(1, 0);
+  } else {
+    spdlog::error("network error dialog missing");
+  }
+}
+
+void gameRoot::ConfigApplied() {
+  initPlayerData();
+  xmlFinish();
 }
 
 void gameRoot::initPlayerData() {

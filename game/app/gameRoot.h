@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "game/config/XMLRoot.h"
 
 class CAnalytics;
 class CWebRequest;
@@ -15,13 +16,14 @@ class MazeGameManager;
 class MusicManager;
 class NetLiving;
 class NetworkManager;
+class NetworkScreens;
 class UserDataStorage;
 namespace engine {
 class Camera;
 class Object;
 }  // namespace engine
 
-class gameRoot : public engine::Component {
+class gameRoot : public engine::Component, public XMLRoot::Screens {
  public:
   static gameRoot* inst;
 
@@ -80,8 +82,19 @@ class gameRoot : public engine::Component {
   void saveData(bool isQuit);
   // Focus change of the app: losing it writes the legacy record.
   void OnApplicationFocus(bool hasFocus);
+  // The configuration loader's hand-overs: the base resources are in (InitUIRes), the
+  // network-error dialog, the configuration applied (initPlayerData, xmlFinish).
+  void BaseResLoaded() override;
+  void ShowNetworkError() override;
+  void ConfigApplied() override;
+  // The services the root created show their replies on the screens through this.
+  NetworkScreens& ReplyScreens() { return *replyScreens_; }
+
   // WeChat's answer from the Android side (the activity's result JSON), for the login screen.
   void weChatLogin(const std::string& code);
   // The advertising id from the ad SDK bridge.
   void GetGoogleId(const std::string& id);
+
+ private:
+  std::unique_ptr<NetworkScreens> replyScreens_;
 };

@@ -9,9 +9,6 @@
 #include "engine/HttpFetch.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/analytics/CAnalytics.h"
-#include "game/app/LoadingUI.h"
-#include "game/app/UINetErr.h"
-#include "game/app/gameRoot.h"
 #include "game/config/WWWRoot.h"
 #include "game/config/globalData.h"
 #include "game/player/ABData.h"
@@ -92,8 +89,7 @@ engine::Routine XMLRoot::LoadBaseRes() {
   baseResLoaded = true;
   // The start-up builds the interface from the cached "ui/uimain.ui" and starts the
   // configuration load.
-  if (LoadingUI::inst) LoadingUI::inst->SetText("");
-  if (gameRoot::inst) gameRoot::inst->InitUIRes();
+  if (screens) screens->BaseResLoaded();
 }
 
 void XMLRoot::callbackLoadBase(const std::shared_ptr<const WWWRequest>& www,
@@ -201,7 +197,7 @@ engine::Routine XMLRoot::HttpCdnConfigGet(std::string url, std::string /*param*/
 
   spdlog::error("Http获取远程参数请求失败2");
   loaderror = true;
-  ShowNetworkError();
+  if (screens) screens->ShowNetworkError();
   if (CAnalytics::inst) CAnalytics::inst->AppLoadErrEvent("load_game_json");
 }
 
@@ -210,14 +206,6 @@ std::unique_ptr<configJson> XMLRoot::initCdnConfig(const std::string& result, in
   auto record = configJson::Parse(result, &error);
   if (!record && isLocal == 1) spdlog::error("CdnConfig error{}", error);
   return record;
-}
-
-void XMLRoot::ShowNetworkError() {
-  if (UINetErr::inst) {
-    UINetErr::inst->ShowNetworkError(1, 0);
-  } else {
-    spdlog::error("network error dialog missing");
-  }
 }
 
 void XMLRoot::CdnConfigLoadOver() {
@@ -255,10 +243,7 @@ void XMLRoot::CdnConfigLoadOver() {
   pkgDict.clear();
   for (const PkgData& entry : config->pkg.pkgdatas) pkgDict[entry.n] = entry;
 
-  if (gameRoot::inst) {
-    gameRoot::inst->initPlayerData();
-    gameRoot::inst->xmlFinish();
-  }
+  if (screens) screens->ConfigApplied();
 }
 
 void XMLRoot::ApplyChannelEntry(const std::string& channel) {

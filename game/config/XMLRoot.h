@@ -27,6 +27,20 @@ class XMLRoot : public engine::Component {
 
   static XMLRoot* inst;
 
+  // The start-up and its screens, told at the points where the loader hands over: the base
+  // resources are in (the loading text cleared, the interface built), the configuration could
+  // not be had (the network-error dialog), the configuration is applied (the player data and
+  // the rest of the start-up). The start-up root fills it in; without it nothing follows.
+  class Screens {
+   public:
+    virtual ~Screens() = default;
+    virtual void BaseResLoaded() = 0;
+    virtual void ShowNetworkError() = 0;
+    virtual void ConfigApplied() = 0;
+  };
+  // Kept by the caller; null: none.
+  Screens* screens = nullptr;
+
   XMLRoot();
   ~XMLRoot() override;
 
@@ -99,7 +113,6 @@ class XMLRoot : public engine::Component {
 
  private:
   engine::Routine LoadBaseRes();
-  void ShowNetworkError();
   void ApplyChannelEntry(const std::string& channel);
 
   engine::RoutineId fetchRoutine_;

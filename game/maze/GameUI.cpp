@@ -383,7 +383,7 @@ void GameUI::PlayCouponEffect(engine::Object* target, engine::Object* piggyTarge
     if (auto* rect = engine::ui::FindElement<engine::ui::RectTransform>(UIMain::inst->GetObject(),
                                                                         "packetGetRect"))
       packetY = rect->anchoredPosition.y;
-  engine::ui::Canvas* canvas = app.Ui().canvas;
+  engine::ui::Canvas* canvas = engine::ui::Ui(app).canvas;
   const float unitsToPixels = canvas ? canvas->ScaleFactor() : 1.f;
   const engine::Vec2 screen{static_cast<float>(app.ScreenWidth() / 2),
                             packetY * unitsToPixels + static_cast<float>(app.ScreenHeight() / 2)};

@@ -10,7 +10,6 @@
 #include "engine/App.h"
 #include "engine/HttpFetch.h"
 #include "game/ads/CommonUtils.h"
-#include "game/app/TipsUI.h"
 #include "game/config/globalData.h"
 #include "game/player/OnlyOnce.h"
 #include "game/player/UserData.h"
@@ -250,7 +249,7 @@ engine::Routine CWebRequest::GetQueue(nlohmann::ordered_json getquery, std::stri
         if (empty) {
           spdlog::error("提现不成功原因为空");
         } else if (auto reason = WithdrawFailReason::From(data)) {
-          TipsUI::ShowTips(reason->levelError, true, nullptr);
+          if (screens) screens->ShowTips(reason->levelError);
         } else {
           spdlog::error("提现失败原因解析失败");
         }

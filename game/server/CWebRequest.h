@@ -25,6 +25,16 @@ class CWebRequest : public engine::Component {
 
   static CWebRequest* inst;
 
+  // What the request layer shows: the reason a withdrawal was refused, in the tip popup. The
+  // screens floor puts the popup behind it; without it nothing is shown.
+  class Screens {
+   public:
+    virtual ~Screens() = default;
+    virtual void ShowTips(const std::string& text) = 0;
+  };
+  // Kept by the caller; null: none.
+  Screens* screens = nullptr;
+
   // Remaining transport attempts, shared by every request.
   int32_t retryTimes = 2;
   DateTime serverTime{};

@@ -6,22 +6,10 @@
 #include <cmath>
 
 #include "engine/App.h"
-#include "game/account/LoginUI.h"
 #include "game/ads/Analytics.h"
-#include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
-#include "game/app/TipsUI.h"
-#include "game/app/UIMain.h"
-#include "game/app/UITextHint.h"
-#include "game/maze/GameUI.h"
 #include "game/player/UserData.h"
 #include "game/player/UserDataStorage.h"
-#include "game/rewards/AmountItem.h"
-#include "game/rewards/MyPurseUI.h"
-#include "game/rewards/PiggyBankUI.h"
-#include "game/rewards/RedEnvelopeUI.h"
-#include "game/rewards/VerificationUI.h"
-#include "game/rewards/WithdrawalsUI.h"
 #include "game/server/CWebRequest.h"
 #include "game/server/NetUrl.h"
 #include "game/server/RecordReader.h"
@@ -34,11 +22,6 @@ NetworkManager* NetworkManager::inst = nullptr;
 namespace {
 
 constexpr const char* kNetworkTip = "网络异常,请稍后再试!";
-
-// Hides the general busy overlay the player saw while waiting.
-void HideLoadUI() {
-  if (UIMain::inst) UIMain::inst->ShowLoadUI(false);
-}
 constexpr const char* kPacketHint = "网络异常,请稍后重试!";
 
 UserDataStorage* PlayerRecord() {
@@ -221,7 +204,7 @@ void NetworkManager::CheckCaptchaValue(const std::string& value) {
 
 void NetworkManager::AddRedPacketToUser(float value) {
   if (!(value > 0)) {
-    TipsUI::ShowTips(kNetworkTip, true);
+    if (screens) screens->ShowTips(kNetworkTip);
     return;
   }
   nlohmann::ordered_json query = nlohmann::ordered_json::object();
@@ -284,9 +267,9 @@ void NetworkManager::OnWXLoginBack(int32_t code, const std::string&, const nlohm
   if (!webRet::ok(code)) return;
   back = RecordReader::Read<WXCallBack>(records);
   if (!back) return;
-  if (LoginUI::inst) LoginUI::inst->ShowLoading(false);
+  if (screens) screens->LoginShowLoading(false);
   StartSignInLoad();
-  if (LoginUI::inst) LoginUI::inst->StartLoading();
+  if (screens) screens->LoginStartLoading();
 }
 
 void NetworkManager::ReadUSerInfo(int32_t code, const std::string&, const nlohmann::json& records,
@@ -352,19 +335,19 @@ void NetworkManager::ReadUserAccountInfo(int32_t code, const std::string&,
     record->userTodayPiggyNum = account->coinFreezeToday;
   }
   if (needRefreshPiggyUI) {
-    if (PiggyBankUI::inst) PiggyBankUI::inst->RefreshPiggBankUI(true);
+    if (screens) screens->RefreshPiggBankUI();
     needRefreshPiggyUI = false;
-    HideLoadUI();
+    if (screens) screens->HideLoadUI();
   }
   if (needRefreshUserAccount) {
-    if (GameUI::Instance) GameUI::Instance->RefreshUserAmount(0);
+    if (screens) screens->RefreshUserAmount();
     needRefreshUserAccount = false;
   }
   if (needRefreshWithdrawUI) {
-    if (MyPurseUI::Instance) MyPurseUI::Instance->RefreshWithdrawDic();
+    if (screens) screens->RefreshWithdrawDic();
     needRefreshWithdrawUI = false;
   }
-  if (MyPurseUI::Instance) MyPurseUI::Instance->RefreshAmouont();
+  if (screens) screens->RefreshAmouont();
   if (CAnalytics::inst) {
     CAnalytics::inst->UserAmountNum();
     CAnalytics::inst->UserTotalWithdrawNum(account->cashWithdraw);
@@ -408,8 +391,8 @@ void NetworkManager::ReadWithdrawResult(int32_t code, const std::string& msg, co
     needRefreshUserAccount = true;
     needRefreshWithdrawUI = true;
     GetUserAccountInfo();
-    if (MyPurseUI::Instance) MyPurseUI::Instance->RefreshWithdrawDic();
-    TipsUI::ShowTips("恭喜,提现成功!", true);
+    if (screens) screens->RefreshWithdrawDic();
+    if (screens) screens->ShowTips("恭喜,提现成功!");
     int32_t index = 0;
     float amount = 0;
     if (customParam.is_object()) {
@@ -425,24 +408,23 @@ void NetworkManager::ReadWithdrawResult(int32_t code, const std::string& msg, co
       record->SaveUserContentsToNetwork();
       frequency = record->userWithdrawFrequency;
     }
-    if (MyPurseUI::Instance) MyPurseUI::Instance->curChooseWithdrawRecords.reset();
+    if (screens) screens->ForgetChosenWithdraw();
     if (CAnalytics::inst) CAnalytics::inst->OnUserWithdrawSucceed(frequency);
     ORBSDK::Analytics::LogReYunEvent("event_4");
     ORBSDK::Analytics::SetThinkTrackEvent("withdraw");
     return;
   }
-  if (code == 7000 && !msg.empty()) TipsUI::ShowTips(msg, true);
+  if (code == 7000 && !msg.empty() && screens) screens->ShowTips(msg);
 }
 
 void NetworkManager::ReadWithdrawalsRecord(int32_t code, const std::string&,
                                            const nlohmann::json& records, const nlohmann::json&) {
-  HideLoadUI();
+  if (screens) screens->HideLoadUI();
   if (!webRet::ok(code)) return;
   auto page = RecordReader::Read<Withdrawals>(records);
   if (!page) return;
   withdrawalsRecords = std::move(page);
-  if (WithdrawalsUI::Instance)
-    WithdrawalsUI::Instance->CreatOrRefreshItems(withdrawalsRecords->records);
+  if (screens) screens->CreatOrRefreshItems(withdrawalsRecords->records);
   if (CAnalytics::inst) CAnalytics::inst->UserTotalWithdrawFrequency(withdrawalsRecords->total);
 }
 
@@ -451,16 +433,15 @@ void NetworkManager::AddRedPacketCallBack(int32_t code, const std::string&,
   auto packet = webRet::ok(code) ? RecordReader::Read<::AddRedPacketToUser>(records)
                                  : std::optional<::AddRedPacketToUser>();
   if (!packet) {
-    HideLoadUI();
-    TipsUI::ShowTips(kNetworkTip, true);
+    if (screens) screens->HideLoadUI();
+    if (screens) screens->ShowTips(kNetworkTip);
     return;
   }
-  if (RedEnvelopeUI::inst) {
-    RedEnvelopeUI::inst->FirstPacketGranted();
-    RedEnvelopeUI::inst->ShowAcceptView(packet->coinAmount + packet->coinFreeze, 0,
-                                        RedenvelopeType::None);
+  if (screens) {
+    screens->FirstPacketGranted();
+    screens->ShowAcceptView(packet->coinAmount + packet->coinFreeze, 0, RedenvelopeType::None);
+    screens->HideLoadUI();
   }
-  HideLoadUI();
   needRefreshUserAccount = true;
   GetUserAccountInfo();
   if (UserDataStorage* record = PlayerRecord()) {
@@ -475,9 +456,8 @@ void NetworkManager::AddRedPacketV2Callback(int32_t code, const std::string&,
   auto packet = webRet::ok(code) ? RecordReader::Read<AddRedPacketToUserWithVerification>(records)
                                  : std::nullopt;
   if (packet && packet->awardFlag) {
-    if (RedEnvelopeUI::inst)
-      RedEnvelopeUI::inst->ShowAcceptView(packet->coinAmount + packet->coinFreeze, 0,
-                                          RedenvelopeType::None);
+    if (screens)
+      screens->ShowAcceptView(packet->coinAmount + packet->coinFreeze, 0, RedenvelopeType::None);
     needRefreshUserAccount = true;
     GetUserAccountInfo();
     if (UserDataStorage* record = PlayerRecord()) {
@@ -486,12 +466,14 @@ void NetworkManager::AddRedPacketV2Callback(int32_t code, const std::string&,
     }
     if (CAnalytics::inst) CAnalytics::inst->OnUsePacket();
     addPacketDic = nlohmann::ordered_json::object();
-    if (CVemora::instance) CVemora::instance->rewardFinish();
+    if (screens) screens->RewardFinish();
     return;
   }
   if (retryTimes >= kPacketSends) {
-    UITextHint::ShowHint(kPacketHint);
-    if (RedEnvelopeUI::inst) RedEnvelopeUI::inst->SetLoadingMask(false);
+    if (screens) {
+      screens->ShowHint(kPacketHint);
+      screens->SetPacketLoadingMask(false);
+    }
     return;
   }
   if (packetRetry_) StopRoutine(packetRetry_);
@@ -518,10 +500,7 @@ void NetworkManager::ReadWithdrawTimes(int32_t code, const std::string&,
                                 ? CFunc::ObjToStr(customParam.value("index", nlohmann::json()))
                                 : std::string();
   if (index.size() != 1 || index[0] < '1' || index[0] > '7') return;
-  const size_t row = static_cast<size_t>(index[0] - '1');
-  MyPurseUI* purse = MyPurseUI::Instance;
-  if (!purse || row >= purse->amountItems.size() || !purse->amountItems[row]) return;
-  purse->amountItems[row]->RefreshWithdrawTimes(times->dayTimes);
+  if (screens) screens->RefreshWithdrawTimes(static_cast<size_t>(index[0] - '1'), times->dayTimes);
 }
 
 void NetworkManager::ReadCaptchaValue(int32_t code, const std::string&,
@@ -530,7 +509,7 @@ void NetworkManager::ReadCaptchaValue(int32_t code, const std::string&,
   auto captcha = RecordReader::Read<::GetCaptchaValue>(records);
   if (!captcha) return;
   if (captcha->needCheck != 1) {
-    if (MyPurseUI::Instance) MyPurseUI::Instance->RetryToWithdraw();
+    if (screens) screens->RetryToWithdraw();
     return;
   }
   const std::string text = CFunc::DecodeBase64(captcha->captchaValue);
@@ -540,13 +519,13 @@ void NetworkManager::ReadCaptchaValue(int32_t code, const std::string&,
   if (ec != std::errc() || end != first.data() + first.size() || first.empty() ||
       !std::isfinite(target))
     return;
-  if (VerificationUI::inst) VerificationUI::inst->InitValue(target);
+  if (screens) screens->InitCaptchaValue(target);
 }
 
 void NetworkManager::GetCheckCaptchaResult(int32_t code, const std::string&, const nlohmann::json&,
                                            const nlohmann::json&) {
   if (!webRet::ok(code)) return;
-  if (MyPurseUI::Instance) MyPurseUI::Instance->RetryToWithdraw();
+  if (screens) screens->RetryToWithdraw();
   if (CAnalytics::inst) CAnalytics::inst->OnSwipeVerificationSucceed();
 }
 
@@ -555,13 +534,13 @@ void NetworkManager::ReadWithdrawPlayList(int32_t code, const std::string&,
   auto list = webRet::ok(code) ? RecordReader::ReadList<WithdrawPlayList>(records) : std::nullopt;
   if (!list) {
     spdlog::error("体现信息轮播公告信息错误");
-    if (GameUI::Instance) GameUI::Instance->NeedRequest();
+    if (screens) screens->NeedRequest();
     return;
   }
   withdrawPlayLists = std::move(list);
-  if (!GameUI::Instance) return;
+  if (!screens) return;
   if (withdrawPlayLists->empty())
-    GameUI::Instance->NeedRequest();
+    screens->NeedRequest();
   else
-    GameUI::Instance->ShowNotice();
+    screens->ShowNotice();
 }

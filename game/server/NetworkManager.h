@@ -1,7 +1,7 @@
 // The game's client of the game server: builds each call's parameters, sends it through the
-// request layer, reads the reply record and applies it to the player record and the screens,
-// and counts the four replies of the sign-in load. A component of the root object, reached
-// through inst.
+// request layer, reads the reply record and applies it to the player record, tells the screens
+// what to show, and counts the four replies of the sign-in load. A component of the root
+// object, reached through inst.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "game/rewards/RedenvelopeType.h"
 #include "game/server/AccountRecords.h"
 #include "game/server/CWebRequest.h"
 #include "game/server/UserContentRecords.h"
@@ -20,6 +21,46 @@
 class NetworkManager : public engine::Component {
  public:
   static NetworkManager* inst;
+
+  // What the replies show, called at the point of each reply step where the panel changes.
+  // The screens floor puts its panels behind it (each call reaches the panel if it exists);
+  // without it the replies show nothing.
+  class Screens {
+   public:
+    virtual ~Screens() = default;
+    // Popups: the tip with its interstitial, the toast, the busy overlay hidden.
+    virtual void ShowTips(const std::string& text) = 0;
+    virtual void ShowHint(const std::string& text) = 0;
+    virtual void HideLoadUI() = 0;
+    // Login screen: its loading view hidden, and the start of the loading view.
+    virtual void LoginShowLoading(bool shouldHideLoadingObj) = 0;
+    virtual void LoginStartLoading() = 0;
+    // Game screen: the balance, and the withdrawal notices (none left: ask again).
+    virtual void RefreshUserAmount() = 0;
+    virtual void ShowNotice() = 0;
+    virtual void NeedRequest() = 0;
+    // Piggy bank: refreshed after a take.
+    virtual void RefreshPiggBankUI() = 0;
+    // Wallet: the tiers, the balance, a tier's count left today, the withdrawal to try again
+    // (after the captcha), and the tier chosen forgotten after a success.
+    virtual void RefreshWithdrawDic() = 0;
+    virtual void RefreshAmouont() = 0;
+    virtual void RefreshWithdrawTimes(size_t row, int32_t dayTimes) = 0;
+    virtual void RetryToWithdraw() = 0;
+    virtual void ForgetChosenWithdraw() = 0;
+    // Withdrawal records: one page.
+    virtual void CreatOrRefreshItems(const std::vector<Record>& records) = 0;
+    // Captcha: the target of the slider.
+    virtual void InitCaptchaValue(float target) = 0;
+    // Red packet: the free packet granted, the accepted view, the loading mask.
+    virtual void FirstPacketGranted() = 0;
+    virtual void ShowAcceptView(int32_t num, int32_t originalAmount, RedenvelopeType newType) = 0;
+    virtual void SetPacketLoadingMask(bool shown) = 0;
+    // The ad controller's reward step, once a video's packet is granted.
+    virtual void RewardFinish() = 0;
+  };
+  // The screens the replies show on (null: none); kept by the caller.
+  Screens* screens = nullptr;
 
   void OnDestroy() override;
   // Registers this component as the instance when none is set.

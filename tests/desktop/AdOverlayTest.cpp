@@ -65,7 +65,7 @@ struct OverlayWorld {
     engine::Object* o = engine::ui::FindElement(*ui, name);
     ASSERT_TRUE(o) << name;
     auto r = o->GetComponent<engine::ui::RectTransform>()->WorldRect();
-    auto px = app.Ui().canvas->CanvasToScreen(r.Center());
+    auto px = engine::ui::Ui(app).canvas->CanvasToScreen(r.Center());
     app.GetInput().FingerDown(0, px);
     app.Step(kDt);
     app.GetInput().FingerUp(0, px);

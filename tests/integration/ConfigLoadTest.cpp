@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "services/ServicesServer.h"
-#include "tests/game/config/ConfigFixture.h"
+#include "game/config/ConfigFixture.h"
 
 namespace {
 

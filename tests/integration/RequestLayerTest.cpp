@@ -3,7 +3,7 @@
 
 #include "services/ServicesServer.h"
 #include "support/WechatCodeMaker.h"
-#include "tests/game/server/ServerFixture.h"
+#include "game/server/ServerFixture.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "engine/App.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/NetworkScreens.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UITextHint.h"
 #include "game/config/XMLRoot.h"
@@ -72,8 +73,10 @@ class SignInFixture : public ::testing::Test {
     xml_ = &root->AddComponent<XMLRoot>();
     analytics_ = &root->AddComponent<CAnalytics>();
     net_ = &root->AddComponent<NetworkManager>();
+    net_->screens = &screens_;
     net_->InitNetworkManager();
     web_ = &root->AddComponent<CWebRequest>();
+    web_->screens = &screens_;
     record_ = &root->AddComponent<UserDataStorage>();
     record_->InitUserData();
     levels_ = &root->AddComponent<LevelManager>();
@@ -155,6 +158,7 @@ class SignInFixture : public ::testing::Test {
   testing_support::LogCapture log_;
   std::unique_ptr<testing_support::TempDir> deviceDir_;
   configJson config_;
+  NetworkScreens screens_;
   std::unique_ptr<engine::App> app_;
   XMLRoot* xml_ = nullptr;
   CAnalytics* analytics_ = nullptr;

@@ -25,7 +25,7 @@ TEST(LayoutBuilder, BuildsTheShippedInterfaceWithTheNamesThePanelsBind) {
   ASSERT_TRUE(root) << error;
   EXPECT_EQ(root->Name(), "UIMain");
   EXPECT_TRUE(root->GetComponent<engine::ui::Canvas>());
-  EXPECT_EQ(app.Ui().canvas, root->GetComponent<engine::ui::Canvas>());
+  EXPECT_EQ(engine::ui::Ui(app).canvas, root->GetComponent<engine::ui::Canvas>());
 
   struct Want {
     const char* panel;

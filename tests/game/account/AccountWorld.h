@@ -29,6 +29,7 @@
 #include "game/account/LoginUI.h"
 #include "game/account/SelfSettingUI.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/NetworkScreens.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
 #include "game/app/UITextHint.h"
@@ -81,13 +82,14 @@ struct AccountWorld {
     app.OverrideSetting("formalUrl", server.Url());
     testing_support::RegisterShippedAtlases(app);
     engine::Object* root = app.CreateObject("gameRoot");
-    root->AddComponent<gameRoot>();
-    root->AddComponent<XMLRoot>();
+    gameRoot& game = root->AddComponent<gameRoot>();
+    root->AddComponent<XMLRoot>().screens = &game;
     root->AddComponent<CAnalytics>();
     net = &root->AddComponent<NetworkManager>();
+    net->screens = &game.ReplyScreens();
     net->InitNetworkManager();
     configJson::Use(&config);
-    root->AddComponent<CWebRequest>();
+    root->AddComponent<CWebRequest>().screens = &game.ReplyScreens();
     root->AddComponent<DB>().initDB();
     record = &root->AddComponent<UserDataStorage>();
     legacy = UserData::inst;
@@ -121,7 +123,7 @@ struct AccountWorld {
     wechat->SetScript(s);
   }
 
-  engine::ui::Canvas& Canvas() { return *app.Ui().canvas; }
+  engine::ui::Canvas& Canvas() { return *engine::ui::Ui(app).canvas; }
   template <class T>
   T* Get(const std::string& name) {
     return engine::ui::FindElement<T>(*ui, name);

@@ -21,6 +21,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/NetworkScreens.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
 #include "game/app/UITextHint.h"
@@ -52,6 +53,7 @@ struct AdWorld {
   UserDataStorage* record = nullptr;
   NetworkManager* net = nullptr;
   XMLRoot* xml = nullptr;
+  NetworkScreens screens;
 
   // serverUrl: where the network manager sends its requests ("" = a port that refuses).
   explicit AdWorld(const std::string& serverUrl = "") {
@@ -62,8 +64,9 @@ struct AdWorld {
     xml = &rootObj->AddComponent<XMLRoot>();
     rootObj->AddComponent<CAnalytics>();
     net = &rootObj->AddComponent<NetworkManager>();
+    net->screens = &screens;
     net->InitNetworkManager();
-    rootObj->AddComponent<CWebRequest>();
+    rootObj->AddComponent<CWebRequest>().screens = &screens;
     record = &rootObj->AddComponent<UserDataStorage>();
     record->InitUserData();
     // 2026-06-15 10:00 on the device's clock.

@@ -57,7 +57,7 @@ struct PopupWorld {
     QuitGame::Install(app);
   }
 
-  engine::ui::Canvas& Canvas() { return *app.Ui().canvas; }
+  engine::ui::Canvas& Canvas() { return *engine::ui::Ui(app).canvas; }
 
   // An element by name, or "panel/name" for one below a panel (names repeat between panels).
   engine::Object* Element(const std::string& name) {

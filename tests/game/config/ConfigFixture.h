@@ -61,6 +61,7 @@ class ConfigFixture : public ::testing::Test {
     analytics = &root->AddComponent<CAnalytics>();
     loader = &root->AddComponent<XMLRoot>();
     game = &root->AddComponent<gameRoot>();
+    loader->screens = game;
     db = &root->AddComponent<DB>();
     engine::Object* dialog = app->CreateObject("uiNetErr");
     netErr = &dialog->AddComponent<UINetErr>();

@@ -28,6 +28,7 @@
 #include "game/account/SelfSettingUI.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/MusicManager.h"
+#include "game/app/NetworkScreens.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
 #include "game/app/UITextHint.h"
@@ -94,13 +95,14 @@ struct LevelWorld {
     gameRoot& root = rootObj->AddComponent<gameRoot>();
     // The services are made here, one by one, instead of by the root's own start.
     root.MarkStarted();
-    rootObj->AddComponent<XMLRoot>();
+    rootObj->AddComponent<XMLRoot>().screens = &root;
     rootObj->AddComponent<CAnalytics>();
     net = &rootObj->AddComponent<NetworkManager>();
+    net->screens = &root.ReplyScreens();
     net->InitNetworkManager();
     configJson::Use(&config);
     config.apkautoupdate = 0;  // the update check has a test of its own
-    rootObj->AddComponent<CWebRequest>();
+    rootObj->AddComponent<CWebRequest>().screens = &root.ReplyScreens();
     rootObj->AddComponent<DB>().initDB();
     record = &rootObj->AddComponent<UserDataStorage>();
     root.userData = record;
@@ -156,7 +158,7 @@ struct LevelWorld {
     XMLRoot::inst->startTime = app.Time();
   }
 
-  engine::ui::Canvas& Canvas() { return *app.Ui().canvas; }
+  engine::ui::Canvas& Canvas() { return *engine::ui::Ui(app).canvas; }
   // An element by name, or "parent/name" for one below another element (names repeat between
   // the in-level part and the level select).
   engine::Object* Element(const std::string& name) {

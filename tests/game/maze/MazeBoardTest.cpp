@@ -4,7 +4,7 @@
 #include "bridge/standin/CommonUtilsStandin.h"
 #include "engine/Renderables.h"
 #include "game/maze/Floor.h"
-#include "tests/game/maze/MazeWorld.h"
+#include "game/maze/MazeWorld.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/maze/MazeSolver.h"
-#include "tests/game/maze/MazeWorld.h"
+#include "game/maze/MazeWorld.h"
 
 namespace {
 

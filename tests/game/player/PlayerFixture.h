@@ -20,6 +20,7 @@
 #include "engine/App.h"
 #include "engine/Files.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/NetworkScreens.h"
 #include "game/app/gameRoot.h"
 #include "game/config/XMLRoot.h"
 #include "game/config/configJson.h"
@@ -84,6 +85,8 @@ class PlayerFixture : public ::testing::Test {
     root->AddComponent<CWebRequest>();
     app_->OverrideSetting("formalUrl", server_.Url());
     game_ = &root->AddComponent<gameRoot>();
+    net_->screens = &game_->ReplyScreens();
+    root->GetComponent<XMLRoot>()->screens = game_;
     db_ = &root->AddComponent<DB>();
     configJson::Use(&config_);
   }

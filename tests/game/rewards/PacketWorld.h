@@ -63,7 +63,7 @@ struct PacketWorld : ad_world::AdWorld {
     app->Step(ad_world::kDt);
   }
 
-  engine::ui::Canvas& Canvas() { return *app->Ui().canvas; }
+  engine::ui::Canvas& Canvas() { return *engine::ui::Ui(*app).canvas; }
   // An element by name, or "parent/name" for one below a named element (names repeat).
   engine::Object* Element(const std::string& name) {
     if (!ui) return nullptr;

@@ -10,7 +10,7 @@
 #include "game/player/OnlyOnce.h"
 #include "game/util/CFunc.h"
 #include "game/util/Fun.h"
-#include "tests/game/server/ServerFixture.h"
+#include "game/server/ServerFixture.h"
 
 namespace {
 

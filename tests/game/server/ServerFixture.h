@@ -10,6 +10,7 @@
 
 #include "engine/App.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/NetworkScreens.h"
 #include "game/config/XMLRoot.h"
 #include "game/config/configJson.h"
 #include "game/player/DB.h"
@@ -36,9 +37,12 @@ class ServerFixture : public ::testing::Test {
     engine::Object* root = app->CreateObject("gameRoot");
     root->AddComponent<XMLRoot>();
     root->AddComponent<CAnalytics>();
-    root->AddComponent<NetworkManager>().InitNetworkManager();
+    NetworkManager& net = root->AddComponent<NetworkManager>();
+    net.screens = &screens;
+    net.InitNetworkManager();
     configJson::Use(&config);
     web = &root->AddComponent<CWebRequest>();
+    web->screens = &screens;
     root->AddComponent<DB>().initDB();
     ASSERT_NE(UserData::inst, nullptr);
   }
@@ -69,6 +73,7 @@ class ServerFixture : public ::testing::Test {
   testing_support::LogCapture log;
   testing_support::ScriptedServer server;  // a peer scripted by each test
   configJson config;
+  NetworkScreens screens;
   std::unique_ptr<engine::App> app;
   CWebRequest* web = nullptr;
 };
