@@ -35,8 +35,12 @@ void Component::RegisterMessage(const std::string& method,
 void Component::KeepInstance(void* slot, std::function<void()> release,
                              std::function<void()> clear) {
   GetApp().ClearOnTeardown(slot, std::move(clear));
-  for (auto& [kept, fn] : instances_)
-    if (kept == slot) return;
+  for (auto& [kept, fn] : instances_) {
+    if (kept == slot) {
+      fn = std::move(release);
+      return;
+    }
+  }
   instances_.emplace_back(slot, std::move(release));
 }
 

@@ -47,13 +47,20 @@ class Component {
   // Delivers a message to this component; false when it has no such handler.
   bool ReceiveMessage(const std::string& method, const std::string& text);
 
+  // Whether a new instance takes a slot over or the first one keeps it.
+  enum class InstanceRule { TakeOver, KeepFirst };
   // Makes this component the static instance behind slot (its class's inst, instance or
-  // Instance) until it is destroyed or the App goes. With keepFirst a slot that already holds
-  // another component keeps it. Returns whether this component is now the instance.
+  // Instance) until it is destroyed or the App goes. Returns whether this component is now the
+  // instance.
   template <class T>
-  bool RegisterInstance(T*& slot, bool keepFirst = false) {
-    T* self = static_cast<T*>(this);
-    if (keepFirst && slot && slot != self) return false;
+  bool RegisterInstance(T*& slot, InstanceRule rule = InstanceRule::TakeOver) {
+    return RegisterInstance(slot, static_cast<T*>(this), rule);
+  }
+  // The same for a slot that holds another face of this component (a base it also derives
+  // from, say): self is that face.
+  template <class T>
+  bool RegisterInstance(T*& slot, T* self, InstanceRule rule = InstanceRule::TakeOver) {
+    if (rule == InstanceRule::KeepFirst && slot && slot != self) return false;
     slot = self;
     T** where = &slot;
     KeepInstance(

@@ -23,9 +23,7 @@ JavaEnv& JavaEnv::Get() {
 }
 
 void JavaEnv::Awake() {
-  if (instance) return;
-  instance = this;
-  GetApp().ClearOnTeardown(instance);
+  if (!RegisterInstance(instance, InstanceRule::KeepFirst)) return;
   RegisterStandins(*this);
 }
 

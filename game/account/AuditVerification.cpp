@@ -8,13 +8,7 @@
 AuditVerification* AuditVerification::inst = nullptr;
 
 void AuditVerification::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
-}
-
-void AuditVerification::OnDestroy() {
-  if (inst == this) inst = nullptr;
+  RegisterInstance(inst, InstanceRule::KeepFirst);
 }
 
 void AuditVerification::ShowRealName() {

@@ -13,7 +13,6 @@ class AuditVerification : public engine::Component {
   static AuditVerification* inst;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // Which view was asked for last.
   enum class View { None, RealName, ExitGame };

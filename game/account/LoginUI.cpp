@@ -50,10 +50,7 @@ engine::ui::RectTransform* RectOf(engine::Object* obj) {
 }  // namespace
 
 void LoginUI::Awake() {
-  if (!inst) {
-    inst = this;
-    GetApp().ClearOnTeardown(inst);
-  }
+  RegisterInstance(inst, InstanceRule::KeepFirst);
   loginObj = FindObject("loginObj");
   userProtocol = Find<engine::ui::Toggle>("userProtocol");
   LoginBtn = Find<engine::ui::Button>("LoginBtn");
@@ -73,10 +70,6 @@ void LoginUI::Awake() {
   progHead = FindObject("progHead");
   adaptation = FindObject("adaptation");
   if (tips_Obj) tipGroup_ = tips_Obj->GetComponent<engine::ui::CanvasGroup>();
-}
-
-void LoginUI::OnDestroy() {
-  if (inst == this) inst = nullptr;
 }
 
 void LoginUI::Init() {

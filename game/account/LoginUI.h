@@ -68,7 +68,6 @@ class LoginUI : public engine::ui::UiBehaviour {
   bool tipShowing = false;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // Shows the screen with the login view (toggle on); "signin" joins the place list.
   void ShowLoginUI();

@@ -53,10 +53,7 @@ std::shared_ptr<engine::ui::SpriteAtlas> AtlasOf(const engine::DecodedImage& ima
 }  // namespace
 
 void SelfSettingUI::Awake() {
-  if (!Instance) {
-    Instance = this;
-    GetApp().ClearOnTeardown(Instance);
-  }
+  RegisterInstance(Instance, InstanceRule::KeepFirst);
   closeBtn = Find<engine::ui::Button>("closeBtn");
   signOutBtn = Find<engine::ui::Button>("signOutBtn");
   nameText = Find<engine::ui::Text>("nameText");
@@ -75,7 +72,6 @@ void SelfSettingUI::Awake() {
 void SelfSettingUI::OnDestroy() {
   if (avatarRequest_) GetApp().Http().Cancel(avatarRequest_);
   avatarRequest_ = 0;
-  if (Instance == this) Instance = nullptr;
 }
 
 void SelfSettingUI::InitSettingUI() {

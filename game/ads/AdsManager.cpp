@@ -60,9 +60,7 @@ AdsManager::Slot AdsManager::*AdsManager::SlotOf(const std::string& message) {
 }
 
 void AdsManager::Awake() {
-  if (instance) return;
-  instance = this;
-  GetApp().ClearOnTeardown(instance);
+  if (!RegisterInstance(instance, InstanceRule::KeepFirst)) return;
   AndroidAdsManager = bridge::java::JavaClass(kJavaClass).CallStatic("instance").AsObject();
   RegisterMessage("Callback", [this](const std::string& t) { Callback(t); });
   RegisterMessage("GetIDCallback", [this](const std::string& t) { GetIDCallback(t); });
@@ -72,10 +70,6 @@ void AdsManager::Awake() {
                   [this](const std::string& t) { ReyunAttributionCallback(t); });
   RegisterMessage("RewardSecretKeyCallback",
                   [this](const std::string& t) { RewardSecretKeyCallback(t); });
-}
-
-void AdsManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 void AdsManager::Raise(const Slot& slot) {

@@ -107,7 +107,6 @@ class AdsManager : public engine::Component {
   Slot onRewardComplete;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // The slot a message raises (by exact text), or null for an unknown message.
   static Slot AdsManager::*SlotOf(const std::string& message);

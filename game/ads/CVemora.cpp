@@ -77,9 +77,7 @@ std::string RestrictionHint(std::chrono::seconds left) {
 }  // namespace
 
 void CVemora::Awake() {
-  if (instance) return;
-  instance = this;
-  GetApp().ClearOnTeardown(instance);
+  if (!RegisterInstance(instance, InstanceRule::KeepFirst)) return;
   // The local store's owner lives on the root object, which the start-up builds.
   AndroidMain = ORBSDK::AndroidManager::currentlyActivity();
   globalData::lang = "zh";
@@ -92,10 +90,6 @@ void CVemora::Awake() {
 
 void CVemora::Start() {
   if (instance == this) Subscribe();
-}
-
-void CVemora::OnDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 void CVemora::Subscribe() {

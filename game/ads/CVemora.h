@@ -18,7 +18,6 @@ class CVemora : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   // The running Android activity, read on wake-up.
   bridge::java::JavaObjectPtr AndroidMain;

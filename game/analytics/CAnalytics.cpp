@@ -25,13 +25,7 @@ void CAnalytics::Note(const std::string& name, nlohmann::json args) {
 }
 
 void CAnalytics::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
-}
-
-void CAnalytics::OnDestroy() {
-  if (inst == this) inst = nullptr;
+  RegisterInstance(inst, InstanceRule::KeepFirst);
 }
 
 void CAnalytics::WriteSingleAttrib(const std::string& key, const nlohmann::json& data) {

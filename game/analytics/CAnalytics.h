@@ -15,7 +15,6 @@ class CAnalytics : public engine::Component {
   static CAnalytics* inst;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // Called by the start-up before the first event: starts with nothing recorded.
   void InitAnalytic();

@@ -9,10 +9,7 @@ CSoundManager* CSoundManager::Instance = nullptr;
 
 void CSoundManager::Awake() {
   // Kept from creation on, so the start-up can open the volumes before the first frame.
-  if (!Instance) {
-    Instance = this;
-    GetApp().ClearOnTeardown(Instance);
-  }
+  RegisterInstance(Instance, InstanceRule::KeepFirst);
   BuildMixers();
 }
 
@@ -21,10 +18,6 @@ void CSoundManager::Start() {
   Apply(mainMixer, kMainVol, mainVol);
   Apply(musicMixer, kMusicMasterVol, musicVol);
   Apply(soundMixer, kSoundMasterVol, soundVol);
-}
-
-void CSoundManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 // The game's mixers: music and scene sounds each have a mixer of their own that feeds the main

@@ -25,7 +25,6 @@ class CSoundManager : public engine::Component {
   void Awake() override;
   // First frame: the three volumes go to their mixers.
   void Start() override;
-  void OnDestroy() override;
 
   void openVol();
   void closeVol();

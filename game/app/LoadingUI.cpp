@@ -8,10 +8,7 @@
 LoadingUI* LoadingUI::inst = nullptr;
 
 void LoadingUI::Awake() {
-  if (!inst) {
-    inst = this;
-    GetApp().ClearOnTeardown(inst);
-  }
+  RegisterInstance(inst, InstanceRule::KeepFirst);
   txt = Find<engine::ui::Text>("txt");
   slider = Find<engine::ui::Slider>("slider");
 }

@@ -27,10 +27,7 @@ void ShowNative() {
 }  // namespace
 
 void TipsUI::Awake() {
-  if (!inst) {
-    inst = this;
-    GetApp().ClearOnTeardown(inst);
-  }
+  RegisterInstance(inst, InstanceRule::KeepFirst);
   comfirmBtn = Find<engine::ui::Button>("comfirmBtn");
   closeBtn = Find<engine::ui::Button>("closeBtn");
   contentTextLabel = Find<engine::ui::Text>("contentText");

@@ -47,9 +47,7 @@ T* Attach(engine::Object& ui, const std::string& panelName) {
 }  // namespace
 
 void UIMain::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
+  if (!RegisterInstance(inst, InstanceRule::KeepFirst)) return;
   curSize = w_h_rate =
       static_cast<float>(GetApp().ScreenWidth()) / static_cast<float>(GetApp().ScreenHeight());
   cScaler = GetObject().GetComponent<engine::ui::Canvas>();

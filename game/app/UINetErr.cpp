@@ -26,10 +26,7 @@ void FetchConfigurationAgain() {
 }  // namespace
 
 void UINetErr::Awake() {
-  if (!inst) {
-    inst = this;
-    GetApp().ClearOnTeardown(inst);
-  }
+  RegisterInstance(inst, InstanceRule::KeepFirst);
   btnRetry = Find<engine::ui::Button>("btnRetry");
   txtRetry = Find<engine::ui::Text>("txtRetry");
   txtNetworkError = Find<engine::ui::Text>("txtNetworkError");

@@ -10,10 +10,7 @@
 UITextHint* UITextHint::inst = nullptr;
 
 void UITextHint::Awake() {
-  if (!inst) {
-    inst = this;
-    GetApp().ClearOnTeardown(inst);
-  }
+  RegisterInstance(inst, InstanceRule::KeepFirst);
   cvsGroup = GetObject().GetComponent<engine::ui::CanvasGroup>();
   if (!cvsGroup) cvsGroup = Find<engine::ui::CanvasGroup>("cvsGroup");
   topHint = FindObject("topHint");

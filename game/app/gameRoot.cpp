@@ -52,9 +52,7 @@ gameRoot::gameRoot() : replyScreens_(std::make_unique<NetworkScreens>()) {}
 gameRoot::~gameRoot() = default;
 
 void gameRoot::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
+  if (!RegisterInstance(inst, InstanceRule::KeepFirst)) return;
   // The frame rate of 60 is the desktop loop's (the engine has no setting for it).
   mem = DeviceMemoryMb();
   pauseBeginTime = RealSeconds();

@@ -6,13 +6,7 @@
 UIUpdate* UIUpdate::inst = nullptr;
 
 void UIUpdate::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
-}
-
-void UIUpdate::OnDestroy() {
-  if (inst == this) inst = nullptr;
+  RegisterInstance(inst, InstanceRule::KeepFirst);
 }
 
 void UIUpdate::InitUpdate(const std::string& store) {

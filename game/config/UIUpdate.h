@@ -12,7 +12,6 @@ class UIUpdate : public engine::Component {
   static UIUpdate* inst;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // The store package chosen by the ad SDK's store check; empty when none.
   std::string ttupdate;

@@ -38,13 +38,7 @@ std::pair<std::string, std::string> CallbackName(const WWWCallBack& cb) {
 }  // namespace
 
 void WWWRoot::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
-}
-
-void WWWRoot::OnDestroy() {
-  if (inst == this) inst = nullptr;
+  RegisterInstance(inst, InstanceRule::KeepFirst);
 }
 
 std::string WWWRoot::FullAddress(const std::string& url, bool isLocal) {

@@ -18,7 +18,6 @@ class WWWRoot : public engine::Component {
   static WWWRoot* inst;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // Finished downloads by address; never released during a run.
   std::map<std::string, std::shared_ptr<const WWWRequest>> dictRes;

@@ -15,6 +15,7 @@
 #include "game/player/DB.h"
 #include "game/util/CFunc.h"
 #include "game/util/FunManager.h"
+#include "game/util/Language.h"
 
 XMLRoot* XMLRoot::inst = nullptr;
 
@@ -34,8 +35,9 @@ XMLRoot::XMLRoot() = default;
 XMLRoot::~XMLRoot() = default;
 
 void XMLRoot::Awake() {
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
+  RegisterInstance(inst);
+  RegisterInstance(Fun::serverTimeReference, static_cast<const ServerTimeReference*>(this));
+  RegisterInstance(Language::table, &std::as_const(langXML));
   // A new run starts from the built-in addresses and key.
   globalData::ResetClassValues();
   configJson::ResetClassValues();
@@ -47,7 +49,6 @@ void XMLRoot::Awake() {
 
 void XMLRoot::OnDestroy() {
   if (configJson::inst == config.get()) configJson::inst = nullptr;
-  if (inst == this) inst = nullptr;
 }
 
 // ---- Base interface resources ----

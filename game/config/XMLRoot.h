@@ -16,12 +16,13 @@
 #include "game/config/PkgData.h"
 #include "game/config/WWWRequest.h"
 #include "game/config/configJson.h"
+#include "game/util/Fun.h"
 
 namespace engine::ui {
 class SpriteAtlas;
 }
 
-class XMLRoot : public engine::Component {
+class XMLRoot : public engine::Component, public ServerTimeReference {
  public:
   using DateTime = std::chrono::system_clock::time_point;
 
@@ -47,10 +48,9 @@ class XMLRoot : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // Server time reference: the local now when the loader is created, replaced by the "Date"
-  // header of the configuration reply; startTime is the game time at which it was taken.
-  DateTime serverTime{};
-  float startTime = 0;
+  // Server time reference (serverTime, startTime; the game's clock, lent to Fun): the local
+  // now when the loader is created, replaced by the "Date" header of the configuration reply;
+  // startTime is the game time at which it was taken.
 
   // The message table (message id to format text); this game never fills it.
   std::map<int32_t, std::string> langXML;

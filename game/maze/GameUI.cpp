@@ -82,10 +82,7 @@ engine::TweenPtr MoveAnchoredX(engine::ui::RectTransform& rt, float to, float se
 }  // namespace
 
 void GameUI::Awake() {
-  if (!Instance) {
-    Instance = this;
-    GetApp().ClearOnTeardown(Instance);
-  }
+  RegisterInstance(Instance, InstanceRule::KeepFirst);
   mainGameUi = FindObject("mainGameUi");
   // The in-level part holds the game screen's own elements; the level select (a sibling of it)
   // repeats some of their names.
@@ -110,10 +107,6 @@ void GameUI::Awake() {
   userAccountTextLabel = engine::ui::FindElement<engine::ui::Text>(own, "userAccountText");
   effectTarget = engine::ui::FindElement(own, "effectTarget");
   if (!effectPrefab) effectPrefab = &ParticleTarget::CreateCouponBurst;
-}
-
-void GameUI::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 LevelSelectUI* GameUI::LevelSelect() {

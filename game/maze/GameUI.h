@@ -78,7 +78,6 @@ class GameUI : public engine::ui::UiBehaviour {
   static constexpr float kNoticeSeconds = 4;
 
   void Awake() override;
-  void OnDestroy() override;
   void Update() override;
 
   // Sets the screen up; called once by the start-up with shouldCreat true.

@@ -42,10 +42,7 @@ int32_t CurLevel() {
 }  // namespace
 
 void LevelSelectUI::Awake() {
-  if (!Instance) {
-    Instance = this;
-    GetApp().ClearOnTeardown(Instance);
-  }
+  RegisterInstance(Instance, InstanceRule::KeepFirst);
   settingBtn = Find<engine::ui::Button>("settingBtn");
   withdrawBtn = Find<engine::ui::Button>("withdrawBtn");
   piggyBankBtn = Find<engine::ui::Button>("piggyBankBtn");
@@ -63,10 +60,6 @@ void LevelSelectUI::Awake() {
     detailList = grid->GetComponent<LevelSelectGridAdapter>();
     if (!detailList) detailList = &grid->AddComponent<LevelSelectGridAdapter>();
   }
-}
-
-void LevelSelectUI::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void LevelSelectUI::InitLevelSelect() {

@@ -48,7 +48,6 @@ class LevelSelectUI : public engine::ui::UiBehaviour {
   std::vector<LevelSelectGridItemModel> list;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // Opens the level select (hides the in-level part of the game screen).
   void InitLevelSelect();

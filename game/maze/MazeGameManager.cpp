@@ -25,9 +25,7 @@
 MazeGameManager* MazeGameManager::inst = nullptr;
 
 void MazeGameManager::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
+  RegisterInstance(inst, InstanceRule::KeepFirst);
 }
 
 void MazeGameManager::InitLevels() {

@@ -19,17 +19,9 @@ DB::DB() = default;
 DB::~DB() = default;
 
 void DB::Awake() {
-  instance = this;
-  inst = this;
-  GetApp().ClearOnTeardown(instance);
-  GetApp().ClearOnTeardown(inst);
+  RegisterInstance(instance);
+  RegisterInstance(inst);
   tbl_db::CreateDBForder();
-}
-
-void DB::OnDestroy() {
-  if (UserData::inst == userData_.get()) UserData::inst = nullptr;
-  if (instance == this) instance = nullptr;
-  if (inst == this) inst = nullptr;
 }
 
 void DB::initDB() {
@@ -55,8 +47,7 @@ void DB::initUserData() {
     userData_ = std::make_unique<UserData>();
     fresh = true;
   }
-  UserData::inst = userData_.get();
-  GetApp().ClearOnTeardown(UserData::inst);
+  RegisterInstance(UserData::inst, userData_.get());
   UserData& user = *userData_;
   if (fresh) {
     user.newUserData();

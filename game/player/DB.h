@@ -23,7 +23,6 @@ class DB : public engine::Component {
   ~DB() override;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // Called when the remote configuration has been loaded: loads the legacy user record.
   void initDB();

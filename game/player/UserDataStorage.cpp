@@ -58,14 +58,8 @@ void UserDataStorage::Awake() {
   InitUserData();
 }
 
-void UserDataStorage::OnDestroy() {
-  if (inst == this) inst = nullptr;
-}
-
 void UserDataStorage::InitUserData() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
+  RegisterInstance(inst, InstanceRule::KeepFirst);
 }
 
 void UserDataStorage::SetcurAchieveCarriedOutList(const std::string& value) {

@@ -20,7 +20,6 @@ class UserDataStorage : public engine::Component {
   UserDataStorage();
 
   void Awake() override;
-  void OnDestroy() override;
   // Registers this record as the instance when none is set.
   void InitUserData();
 

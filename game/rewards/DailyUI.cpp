@@ -6,13 +6,7 @@
 DailyUI* DailyUI::Instance = nullptr;
 
 void DailyUI::Awake() {
-  if (Instance) return;
-  Instance = this;
-  GetApp().ClearOnTeardown(Instance);
-}
-
-void DailyUI::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  RegisterInstance(Instance, InstanceRule::KeepFirst);
 }
 
 void DailyUI::InitDailyUI(const std::string& type) {

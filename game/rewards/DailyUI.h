@@ -12,7 +12,6 @@ class DailyUI : public engine::Component {
   static DailyUI* Instance;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // How the panel was opened ("manual" by a button, "auto" by the game screen's start).
   std::string enterMode;

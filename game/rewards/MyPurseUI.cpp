@@ -11,13 +11,7 @@
 MyPurseUI* MyPurseUI::Instance = nullptr;
 
 void MyPurseUI::Awake() {
-  if (Instance) return;
-  Instance = this;
-  GetApp().ClearOnTeardown(Instance);
-}
-
-void MyPurseUI::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  RegisterInstance(Instance, InstanceRule::KeepFirst);
 }
 
 void MyPurseUI::RefreshAmouont() {

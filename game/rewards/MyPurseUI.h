@@ -16,7 +16,6 @@ class MyPurseUI : public engine::Component {
   static MyPurseUI* Instance;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // The tier items, one per tier of the dictionary, in its order.
   std::vector<AmountItem*> amountItems;

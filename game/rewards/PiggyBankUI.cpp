@@ -8,13 +8,7 @@
 PiggyBankUI* PiggyBankUI::inst = nullptr;
 
 void PiggyBankUI::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
-}
-
-void PiggyBankUI::OnDestroy() {
-  if (inst == this) inst = nullptr;
+  RegisterInstance(inst, InstanceRule::KeepFirst);
 }
 
 void PiggyBankUI::RefreshPiggBankUI(bool) {

@@ -11,7 +11,6 @@ class PiggyBankUI : public engine::Component {
   static PiggyBankUI* inst;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // How the panel was opened ("manual", "auto", "achieve").
   std::string enterMode;

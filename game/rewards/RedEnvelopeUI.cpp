@@ -68,10 +68,7 @@ bool IsShown(engine::Object* obj) {
 }  // namespace
 
 void RedEnvelopeUI::Awake() {
-  if (!inst) {
-    inst = this;
-    GetApp().ClearOnTeardown(inst);
-  }
+  RegisterInstance(inst, InstanceRule::KeepFirst);
   unGet_obj = FindObject("unGet_obj");
   title_text = Find<engine::ui::Text>("title_text");
   getBtn = Find<engine::ui::Button>("getBtn");
@@ -85,10 +82,6 @@ void RedEnvelopeUI::Awake() {
   packetGetRect = Find<engine::ui::RectTransform>("packetGetRect");
   loadingMask = FindObject("loadingMask");
   getTips = Find<engine::ui::Text>("getTips");
-}
-
-void RedEnvelopeUI::OnDestroy() {
-  if (inst == this) inst = nullptr;
 }
 
 void RedEnvelopeUI::WireButtons() {

@@ -27,7 +27,6 @@ class RedEnvelopeUI : public engine::ui::UiBehaviour {
   static constexpr float kCloseButtonDelay = 2;
 
   void Awake() override;
-  void OnDestroy() override;
 
   RedenvelopeType type = RedenvelopeType::None;
   // Position name of the current type.

@@ -6,13 +6,7 @@
 VerificationUI* VerificationUI::inst = nullptr;
 
 void VerificationUI::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
-}
-
-void VerificationUI::OnDestroy() {
-  if (inst == this) inst = nullptr;
+  RegisterInstance(inst, InstanceRule::KeepFirst);
 }
 
 void VerificationUI::InitValue(float prog) {

@@ -11,7 +11,6 @@ class VerificationUI : public engine::Component {
   static VerificationUI* inst;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // The target as a fraction of the track, wrong answers so far, seconds of inactivity left.
   float finalValue = 0;

@@ -6,13 +6,7 @@
 WithdrawalsUI* WithdrawalsUI::Instance = nullptr;
 
 void WithdrawalsUI::Awake() {
-  if (Instance) return;
-  Instance = this;
-  GetApp().ClearOnTeardown(Instance);
-}
-
-void WithdrawalsUI::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  RegisterInstance(Instance, InstanceRule::KeepFirst);
 }
 
 void WithdrawalsUI::CreatOrRefreshItems(const std::vector<Record>& records) {

@@ -13,7 +13,6 @@ class WithdrawalsUI : public engine::Component {
   static WithdrawalsUI* Instance;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // One shown row: "状态:" + remark, the time, "{0}元".
   struct Row {

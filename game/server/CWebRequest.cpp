@@ -79,16 +79,10 @@ void ErrorLine(const std::string& msg, int32_t state, const std::string& apiUrl)
 }  // namespace
 
 void CWebRequest::Awake() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
+  if (!RegisterInstance(inst, InstanceRule::KeepFirst)) return;
   ttttk.clear();
   ResponseHeaderTK.clear();
   ResponseHeaderTime.clear();
-}
-
-void CWebRequest::OnDestroy() {
-  if (inst == this) inst = nullptr;
 }
 
 nlohmann::ordered_json CWebRequest::CommonFields(const nlohmann::ordered_json& extra) const {

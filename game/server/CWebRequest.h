@@ -47,7 +47,6 @@ class CWebRequest : public engine::Component {
   static std::string ResponseHeaderTime;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // GET of a game server path with query fields (a JSON object in insertion order, or null).
   engine::Routine GetQueue(nlohmann::ordered_json getquery, std::string apiUrl,

@@ -31,13 +31,7 @@ UserDataStorage* PlayerRecord() {
 }  // namespace
 
 void NetworkManager::InitNetworkManager() {
-  if (inst) return;
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
-}
-
-void NetworkManager::OnDestroy() {
-  if (inst == this) inst = nullptr;
+  RegisterInstance(inst, InstanceRule::KeepFirst);
 }
 
 // ---- sending ----

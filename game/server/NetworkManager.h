@@ -62,7 +62,6 @@ class NetworkManager : public engine::Component {
   // The screens the replies show on (null: none); kept by the caller.
   Screens* screens = nullptr;
 
-  void OnDestroy() override;
   // Registers this component as the instance when none is set.
   void InitNetworkManager();
 

@@ -6,13 +6,7 @@
 TaskUI* TaskUI::Instance = nullptr;
 
 void TaskUI::Awake() {
-  if (Instance) return;
-  Instance = this;
-  GetApp().ClearOnTeardown(Instance);
-}
-
-void TaskUI::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  RegisterInstance(Instance, InstanceRule::KeepFirst);
 }
 
 void TaskUI::InitTaskUI() {

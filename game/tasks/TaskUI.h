@@ -10,7 +10,6 @@ class TaskUI : public engine::Component {
   static TaskUI* Instance;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // Opens the panel on the daily tab.
   void InitTaskUI();

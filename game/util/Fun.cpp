@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "engine/App.h"
-#include "game/config/XMLRoot.h"
 #include "game/util/CFunc.h"
 #include "game/util/FunManager.h"
 
@@ -11,9 +10,11 @@ namespace {
 constexpr int64_t kTicksPerSecond = 10'000'000LL;
 }
 
+const ServerTimeReference* Fun::serverTimeReference = nullptr;
+
 Fun::DateTime Fun::GetServerDate() {
   auto* app = engine::App::Current();
-  XMLRoot* root = XMLRoot::inst;
+  const ServerTimeReference* root = serverTimeReference;
   if (!app || !root) return CFunc::LocalNow();
   double passed = static_cast<double>(app->Time()) - static_cast<double>(root->startTime);
   return root->serverTime +

@@ -6,13 +6,22 @@
 #include <string>
 #include <string_view>
 
+// The reference of the game's server clock: an instant (serverTime) and the game time at which
+// it was taken (startTime). The configuration loader keeps it and lends it to Fun.
+struct ServerTimeReference {
+  std::chrono::system_clock::time_point serverTime{};
+  float startTime = 0;
+};
+
 class Fun {
  public:
   using DateTime = std::chrono::system_clock::time_point;
 
-  // The game's "now" for every daily rule, cooldown and countdown: the configuration loader's
-  // serverTime plus the game time passed since its startTime. Local now without a loader.
+  // The game's "now" for every daily rule, cooldown and countdown: the reference's serverTime
+  // plus the game time passed since its startTime. Local now without a reference.
   static DateTime GetServerDate();
+  // The reference GetServerDate reads (null: none); its keeper clears it when it goes.
+  static const ServerTimeReference* serverTimeReference;
   // The second server clock, kept by the FunManager instance; local now without one.
   static DateTime Now();
 

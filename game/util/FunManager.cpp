@@ -6,12 +6,7 @@
 FunManager* FunManager::inst = nullptr;
 
 void FunManager::Awake() {
-  inst = this;
-  GetApp().ClearOnTeardown(inst);
-}
-
-void FunManager::OnDestroy() {
-  if (inst == this) inst = nullptr;
+  RegisterInstance(inst);
 }
 
 void FunManager::SetServerTime(int type, DateTime instant) {

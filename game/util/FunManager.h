@@ -14,7 +14,6 @@ class FunManager : public engine::Component {
   static FunManager* inst;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // Stores the instant (type 1: from a server's "Date" header, 0: the local clock) and the
   // tick count at which it was taken.

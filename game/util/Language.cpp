@@ -1,7 +1,5 @@
 #include "game/util/Language.h"
 
-#include "game/config/XMLRoot.h"
-
 namespace {
 
 // Number of characters (code points) of a UTF-8 text, for the padding of "{0,5}".
@@ -14,10 +12,12 @@ size_t CodePoints(const std::string& s) {
 
 }  // namespace
 
+const std::map<int32_t, std::string>* Language::table = nullptr;
+
 std::string Language::GetLang(int32_t id, const std::vector<std::string>& args) {
-  if (!XMLRoot::inst) return "";
-  auto it = XMLRoot::inst->langXML.find(id);
-  if (it == XMLRoot::inst->langXML.end()) return "";
+  if (!table) return "";
+  auto it = table->find(id);
+  if (it == table->end()) return "";
   return Format(it->second, args);
 }
 

@@ -10,14 +10,7 @@ TimerManager* TimerManager::instance = nullptr;
 
 void TimerManager::Awake() {
   // The first manager stays the instance for the whole run.
-  if (!instance) {
-    instance = this;
-    GetApp().ClearOnTeardown(instance);
-  }
-}
-
-void TimerManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  RegisterInstance(instance, InstanceRule::KeepFirst);
 }
 
 void TimerManager::FixedUpdate() {

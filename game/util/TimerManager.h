@@ -17,7 +17,6 @@ class TimerManager : public engine::Component {
   static TimerManager* instance;
 
   void Awake() override;
-  void OnDestroy() override;
   void FixedUpdate() override;
 
   // Appends a timer (once: a timer already in the list keeps its place).
