@@ -10,5 +10,13 @@ struct PkgData {
   std::string v;     // version
   std::string file;  // file name
 
+  template <class Self, class F>
+  static void Fields(Self& self, F&& field) {
+    field("n", self.n);
+    field("dir", self.dir);
+    field("v", self.v);
+    field("file", self.file);
+  }
+
   bool operator==(const PkgData&) const = default;
 };

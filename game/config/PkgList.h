@@ -10,5 +10,11 @@ struct PkgList {
   int32_t pkgver = 0;
   std::vector<PkgData> pkgdatas;
 
+  template <class Self, class F>
+  static void Fields(Self& self, F&& field) {
+    field("pkgver", self.pkgver);
+    field("pkgdatas", self.pkgdatas);
+  }
+
   bool operator==(const PkgList&) const = default;
 };

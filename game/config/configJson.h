@@ -123,11 +123,9 @@ class configJson : public tbl_db {
   std::string IpuC_EcpmD_Times = "10,2";
   std::vector<std::string> channelList = {"douyin"};
 
-  // Reads the members the document holds; the others keep their values. Numbers are read
-  // leniently: numeric text into number members, whole-valued decimals into integers, numbers
-  // into text members as their text, 0/1 and "true"/"false" into switches; null keeps the
-  // value. Anything else (a document that is not an object, a member of another shape, text
-  // that is no number) fails with *error naming the member; the record may then hold part of
+  // Reads the members the document holds, the way every record is read (game/util/JsonFields.h);
+  // the others keep their values. A document that is not an object, or a member that cannot
+  // stand for its field, fails with *error naming the member; the record may then hold part of
   // the document and is not to be used.
   bool FromJson(const nlohmann::ordered_json& doc, std::string* error = nullptr);
   bool FromJson(const nlohmann::json& doc, std::string* error = nullptr);
@@ -137,7 +135,7 @@ class configJson : public tbl_db {
   // Every member under its key, in the order above.
   nlohmann::ordered_json ToJson() const override;
 
- private:
+  // The field list: every member under its key (defined where the record is read and written).
   template <class Self, class F>
-  static void EachMember(Self& self, F&& f);
+  static void Fields(Self& self, F&& field);
 };

@@ -134,23 +134,3 @@ std::string ABData::GetChannelName() {
   auto* app = engine::App::Current();
   return app ? app->SettingString("channelName") : "";
 }
-
-void from_json(const nlohmann::json& j, ABData& test) {
-  if (!j.is_object()) return;
-  auto readInt = [&](const char* name, int32_t& out) {
-    auto it = j.find(name);
-    if (it != j.end() && it->is_number_integer()) out = it->get<int32_t>();
-  };
-  auto readText = [&](const char* name, std::string& out) {
-    auto it = j.find(name);
-    if (it != j.end() && it->is_string()) out = it->get<std::string>();
-  };
-  readInt("open", test.open);
-  readText("ver", test.ver);
-  readText("channel", test.channel);
-  readText("arg", test.arg);
-  readText("stime", test.stime);
-  readText("etime", test.etime);
-  readInt("newuser", test.newuser);
-  readText("ver_ab", test.ver_ab);
-}

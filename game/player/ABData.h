@@ -8,6 +8,7 @@
 
 #include "game/player/ABKeys.h"
 #include "game/player/ABNums.h"
+#include "game/util/JsonFields.h"
 
 class UserData;
 
@@ -27,6 +28,18 @@ class ABData {
   int32_t newuser = 0;
   // "<version>_<group>": forces that group on that exact app version.
   std::string ver_ab;
+
+  template <class Self, class F>
+  static void Fields(Self& self, F&& field) {
+    field("open", self.open);
+    field("ver", self.ver);
+    field("channel", self.channel);
+    field("arg", self.arg);
+    field("stime", self.stime);
+    field("etime", self.etime);
+    field("newuser", self.newuser);
+    field("ver_ab", self.ver_ab);
+  }
 
   // Prefix of the analytics user property of a test ("ab_buff").
   static const std::string prefix;
@@ -49,7 +62,3 @@ class ABData {
   static const ABData* Find(ABKeys key);
   static int32_t GroupOf(ABKeys key, const ABData& test, const std::string& appVer);
 };
-
-// Reads a test of the configuration; members that are missing or of another type keep their
-// defaults.
-void from_json(const nlohmann::json& j, ABData& test);

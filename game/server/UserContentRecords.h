@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/util/JsonFields.h"
+
 // Document 1, the lifetime values (wrapper member "userSave"). A member the stored document
 // lacks keeps the initial value given here (userFirstLoginTime: the device's now when made).
 struct userSaveNetWork {
@@ -47,9 +49,78 @@ struct userSaveNetWork {
   std::string userKeyBehavoirNums;
   bool userKeyBehavoirCompleted = false;
 
-  nlohmann::ordered_json ToJson() const;
-  // Reads the members the object holds; throws RecordReader::Unreadable on a wrong kind.
-  void Read(const nlohmann::json& j);
+  nlohmann::ordered_json ToJson() const { return *this; }
+  template <class Self, class F>
+  static void Fields(Self& self, F&& field) {
+    field("userUniqueID", self.userUniqueID);
+    field("curLevel", self.curLevel);
+    field("curLevel_Copy", self.curLevel_Copy);
+    field("achieveList", self.achieveList);
+    field("checkinDays", self.checkinDays);
+    field("curContinuousLoginNum", self.curContinuousLoginNum);
+    field("maxContinuousLoginNum", self.maxContinuousLoginNum);
+    field("totalWatchVideo", self.totalWatchVideo);
+    field("fristShowAdFree", self.fristShowAdFree);
+    field("cid", self.cid);
+    field("totalInterstitialNum", self.totalInterstitialNum);
+    field("rewardEcpmUploadTimes", self.rewardEcpmUploadTimes);
+    field("nativeEcpmUploadTimes", self.nativeEcpmUploadTimes);
+    field("bannerEcpmUploadTimes", self.bannerEcpmUploadTimes);
+    field("intersEcpmUploadTimes", self.intersEcpmUploadTimes);
+    field("intersPageEcpmUploadTimes", self.intersPageEcpmUploadTimes);
+    field("splashEcpmUploadTimes", self.splashEcpmUploadTimes);
+    field("musicState", self.musicState);
+    field("soundState", self.soundState);
+    field("vibratorState", self.vibratorState);
+    field("totalPacketGetSucceedNum", self.totalPacketGetSucceedNum);
+    field("userWithdrawFrequency", self.userWithdrawFrequency);
+    field("userRewardClickNum", self.userRewardClickNum);
+    field("ecpmValue", self.ecpmValue);
+    field("hasUploadEcpmvalue", self.hasUploadEcpmvalue);
+    field("userLtvValue", self.userLtvValue);
+    field("userCurLogLtv", self.userCurLogLtv);
+    field("userCurLogLtv2", self.userCurLogLtv2);
+    field("userIPURewardNum", self.userIPURewardNum);
+    field("userEcpmLastThree", self.userEcpmLastThree);
+    field("userLastLoginDay", self.userLastLoginDay);
+    field("totalPiggyGetNum", self.totalPiggyGetNum);
+    field("totalAchieveGetNum", self.totalAchieveGetNum);
+    field("totalTaskGetNum", self.totalTaskGetNum);
+    field("ecpmMore5", self.ecpmMore5);
+    field("ecpmMore6", self.ecpmMore6);
+    field("ecpmMore10", self.ecpmMore10);
+    field("ecpmMore15", self.ecpmMore15);
+    field("ecpmMore20", self.ecpmMore20);
+    field("ecpmMore30", self.ecpmMore30);
+    field("ecpmMoreConfig", self.ecpmMoreConfig);
+    field("ecpmMoreConfig2", self.ecpmMoreConfig2);
+    field("ipuEcpmMN", self.ipuEcpmMN);
+    field("ipuEcpmAB", self.ipuEcpmAB);
+    field("rewardEcpm_AB1", self.rewardEcpm_AB1);
+    field("rewardEcpm_AB2", self.rewardEcpm_AB2);
+    field("rewardEcpm_AB3", self.rewardEcpm_AB3);
+    field("rewardEcpm_AB4", self.rewardEcpm_AB4);
+    field("rewardEcpm_AB5", self.rewardEcpm_AB5);
+    field("rewardEcpm_AB6", self.rewardEcpm_AB6);
+    field("rewardEcpm_AB7", self.rewardEcpm_AB7);
+    field("rewardEcpm_AB8", self.rewardEcpm_AB8);
+    field("rewardEcpm_AB9", self.rewardEcpm_AB9);
+    field("rewardEcpm_AB10", self.rewardEcpm_AB10);
+    field("userFirstLoginTime", self.userFirstLoginTime);
+    field("userGrendTotalLoginTime", self.userGrendTotalLoginTime);
+    field("curLogGrendTotalLoginTime", self.curLogGrendTotalLoginTime);
+    field("totalSkipLevelNum", self.totalSkipLevelNum);
+    field("userBirthday", self.userBirthday);
+    field("buff2Levels", self.buff2Levels);
+    field("appState", self.appState);
+    field("activationNeedTimes", self.activationNeedTimes);
+    field("isBlackListUser", self.isBlackListUser);
+    field("blockExpirationTime", self.blockExpirationTime);
+    field("preAdInstanceID", self.preAdInstanceID);
+    field("adInstanceIDEqualsTimes", self.adInstanceIDEqualsTimes);
+    field("userKeyBehavoirNums", self.userKeyBehavoirNums);
+    field("userKeyBehavoirCompleted", self.userKeyBehavoirCompleted);
+  }
 };
 
 // Document 2, the values of the current day (wrapper member "data").
@@ -60,28 +131,52 @@ struct userTemporayData {
   int32_t todaySkipLevelNum = 0, todayUserMaxPairedNum = 0, todayRewardClickNum = 0;
   double todayTotalEcpm = 0;
 
-  nlohmann::ordered_json ToJson() const;
-  void Read(const nlohmann::json& j);
+  nlohmann::ordered_json ToJson() const { return *this; }
+  template <class Self, class F>
+  static void Fields(Self& self, F&& field) {
+    field("todayWatchVideo", self.todayWatchVideo);
+    field("todayCheckIn", self.todayCheckIn);
+    field("todayPassLevelNum", self.todayPassLevelNum);
+    field("todayTaskRecievedList", self.todayTaskRecievedList);
+    field("userLastLoginDay", self.userLastLoginDay);
+    field("todaySkipLevelNum", self.todaySkipLevelNum);
+    field("todayUserMaxPairedNum", self.todayUserMaxPairedNum);
+    field("todayRewardClickNum", self.todayRewardClickNum);
+    field("todayTotalEcpm", self.todayTotalEcpm);
+  }
 };
 
 // Document 3, the copy of the level reached (wrapper member "levelData").
 struct JustUserLevel {
   int32_t curLevel_Copy2 = 0;
 
-  nlohmann::ordered_json ToJson() const;
-  void Read(const nlohmann::json& j);
+  nlohmann::ordered_json ToJson() const { return *this; }
+  template <class Self, class F>
+  static void Fields(Self& self, F&& field) {
+    field("curLevel_Copy2", self.curLevel_Copy2);
+  }
 };
 
-// The wrappers, as read back from content1, content2 and content3.
+// The wrappers, as read back from content1, content2 and content3: a wrapper without its
+// document is unreadable.
 struct userInfoContent {
   userSaveNetWork userSave;
-  void Read(const nlohmann::json& j);
+  template <class Self, class F>
+  static void Fields(Self& self, F&& field) {
+    field("userSave", JsonFields::Required{self.userSave});
+  }
 };
 struct userInfoContent2 {
   userTemporayData data;
-  void Read(const nlohmann::json& j);
+  template <class Self, class F>
+  static void Fields(Self& self, F&& field) {
+    field("data", JsonFields::Required{self.data});
+  }
 };
 struct userInfoContent3 {
   JustUserLevel levelData;
-  void Read(const nlohmann::json& j);
+  template <class Self, class F>
+  static void Fields(Self& self, F&& field) {
+    field("levelData", JsonFields::Required{self.levelData});
+  }
 };

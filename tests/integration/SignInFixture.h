@@ -25,6 +25,7 @@
 #include "game/player/UserDataStorage.h"
 #include "game/server/CWebRequest.h"
 #include "game/server/NetworkManager.h"
+#include "game/server/RecordReader.h"
 #include "game/util/CFunc.h"
 #include "services/ServicesServer.h"
 #include "support/LogCapture.h"
@@ -141,11 +142,11 @@ class SignInFixture : public ::testing::Test {
   std::optional<UserContentInfoRecords> ServerContents() {
     net_->userContent.reset();
     bool got = false;
-    UserContentInfoRecords out;
+    std::optional<UserContentInfoRecords> out;
     auto reply = [&](int32_t code, const std::string&, const nlohmann::json& records,
                      const nlohmann::json&) {
       got = true;
-      if (code == 6000) out.Read(records);
+      if (code == 6000) out = RecordReader::Read<UserContentInfoRecords>(records);
     };
     web_->StartRoutine(web_->GetQueue(nullptr, "/user/content/info", reply));
     if (!StepUntil([&] { return got; })) return std::nullopt;

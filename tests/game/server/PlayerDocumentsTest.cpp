@@ -170,6 +170,8 @@ TEST_F(PlayerDocumentsTest, RecordsTakeNumbersAsTextButRefuseMembersOfAnotherKin
       {"null members", Json{{"coinTotal", nullptr}}, true},
       {"a fraction for a count", Json{{"coinTotal", 5.5}}, false},
       {"a count too large", Json{{"coinTotal", 1LL << 40}}, false},
+      {"an amount beyond a float", Json{{"cashWithdrawAvailable", 1e39}}, false},
+      {"an amount beyond a float as text", Json{{"cashWithdrawAvailable", "-4e38"}}, false},
       {"a list for a count", Json{{"coinTotal", Json::array()}}, false},
       {"a list for the record", Json::array(), false},
       {"text that is no record", "coins", false},
