@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/App.h"
+#include "engine/Codec.h"
 #include "engine/HttpFetch.h"
 #include "game/ads/CommonUtils.h"
 #include "game/config/globalData.h"
@@ -34,30 +35,13 @@ std::string FieldText(const nlohmann::ordered_json& v) {
   return v.dump();
 }
 
-// RFC 3986 percent-encoding: everything but the unreserved characters.
-std::string Encode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(hex[c >> 4]);
-      out.push_back(hex[c & 15]);
-    }
-  }
-  return out;
-}
-
 // key=value joined with "&", in insertion order, values encoded so that "&", "=", "%" and "+"
 // reach the server as they are.
 std::string JoinEncoded(const nlohmann::ordered_json& fields) {
   std::string out;
   for (auto& [k, v] : fields.items()) {
     if (!out.empty()) out += "&";
-    out += Encode(k) + "=" + Encode(FieldText(v));
+    out += engine::codec::PercentEncode(k) + "=" + engine::codec::PercentEncode(FieldText(v));
   }
   return out;
 }

@@ -1,7 +1,5 @@
 #include "game/util/CFunc.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -12,6 +10,7 @@
 #include <optional>
 
 #include "engine/App.h"
+#include "engine/Codec.h"
 #include "engine/Files.h"
 #include "game/util/Fun.h"
 
@@ -373,13 +372,7 @@ int32_t CFunc::myRandom(int32_t min, int32_t max) {
 
 std::string CFunc::EncodeBase64(const std::string& text) {
   if (text.size() > static_cast<size_t>(INT_MAX / 4 * 3 - 3)) return text;
-  std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(text.data()),
-                          static_cast<int>(text.size()));
-  if (n < 0) return text;
-  out.resize(static_cast<size_t>(n));
-  return out;
+  return engine::codec::Base64(text);
 }
 
 std::string CFunc::DecodeBase64(const std::string& text) {
@@ -387,42 +380,13 @@ std::string CFunc::DecodeBase64(const std::string& text) {
   clean.reserve(text.size());
   for (char c : text)
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') clean += c;
-  if (clean.size() % 4 != 0 || clean.size() > static_cast<size_t>(INT_MAX)) return text;
-  size_t padding = 0;
-  for (size_t i = 0; i < clean.size(); ++i) {
-    char c = clean[i];
-    bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '+' || c == '/';
-    if (c == '=') {
-      // Padding only closes the text: "x===" and "=" in the middle are not Base64.
-      if (i + 2 < clean.size()) return text;
-      ++padding;
-    } else if (!alphabet || padding > 0) {
-      return text;
-    }
-  }
-  if (clean.empty()) return "";
-  std::string out(clean.size() / 4 * 3, '\0');
-  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(clean.data()),
-                          static_cast<int>(clean.size()));
-  if (n < 0 || static_cast<size_t>(n) < padding) return text;
-  out.resize(static_cast<size_t>(n) - padding);
-  return ToValidUtf8(out);
+  const std::optional<std::string> bytes = engine::codec::Base64Decode(clean);
+  if (!bytes) return text;
+  return ToValidUtf8(*bytes);
 }
 
 std::string CFunc::CommonMD5(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr) != 1) return "";
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  out.reserve(len * 2);
-  for (unsigned int i = 0; i < len; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 0xf];
-  }
-  return out;
+  return engine::codec::Hex(engine::codec::DigestOf(engine::codec::Digest::Md5, text));
 }
 
 std::string CFunc::ToValidUtf8(std::string_view bytes) {
