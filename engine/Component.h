@@ -32,6 +32,10 @@ class Component {
   virtual void FixedUpdate() {}
   // Called when the owning object is removed at the end of the frame.
   virtual void OnDestroy() {}
+  // Called when the owning object becomes active, or inactive, in the hierarchy (shown or
+  // hidden, itself or through a parent).
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
 
   bool enabled = true;
   // Whether the component runs its hooks this frame (enabled and its object active).

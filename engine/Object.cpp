@@ -17,6 +17,26 @@ bool Object::ActiveInHierarchy() const {
   return true;
 }
 
+void Object::SetActive(bool active) {
+  if (active_ == active) return;
+  const bool parentActive = !parent_ || parent_->ActiveInHierarchy();
+  active_ = active;
+  if (parentActive) NotifyActive(active);
+}
+
+void Object::NotifyActive(bool active) {
+  // By index: a handler may add components or children.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (active)
+      c->OnEnable();
+    else
+      c->OnDisable();
+  }
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]->active_) children_[i]->NotifyActive(active);
+}
+
 Object* Object::CreateChild(std::string name) {
   children_.push_back(std::make_unique<Object>(*app_, std::move(name), this));
   return children_.back().get();

@@ -27,7 +27,9 @@ class Object {
 
   bool ActiveSelf() const { return active_; }
   bool ActiveInHierarchy() const;
-  void SetActive(bool active) { active_ = active; }
+  // Shows or hides the object; the components of every object whose active state in the
+  // hierarchy changes by it hear OnEnable or OnDisable.
+  void SetActive(bool active);
 
   // Hierarchy. Children are reported until their removal at the end of the frame.
   Object* Parent() const { return parent_; }
@@ -92,6 +94,9 @@ class Object {
   App* app_;
   std::string name_;
   bool active_ = true;
+  // Tells the components of this object and of its active descendants that they became active
+  // (or inactive) in the hierarchy.
+  void NotifyActive(bool active);
   bool destroyed_ = false;
   Object* parent_;
   std::vector<std::unique_ptr<Object>> children_;

@@ -14,13 +14,13 @@ void AuditVerification::Awake() {
 void AuditVerification::ShowRealName() {
   // The form's fields and its check come with the real-name screen.
   shownView = View::RealName;
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel("AuditVerificationUI");
+  RegisterPanel();
 }
 
 void AuditVerification::ShowExitGame() {
   // The notice's quit button comes with the real-name screen.
   shownView = View::ExitGame;
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel("AuditVerificationUI");
+  RegisterPanel();
 }
 
 int32_t AuditVerification::GetDayOfWeek(std::chrono::system_clock::time_point t) {

@@ -6,10 +6,11 @@
 #include <chrono>
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "game/app/UIPanelBase.h"
 
-class AuditVerification : public engine::Component {
+class AuditVerification : public UIPanelBase {
  public:
+  AuditVerification() : UIPanelBase("AuditVerificationUI") {}
   static AuditVerification* inst;
 
   void Awake() override;

@@ -7,7 +7,7 @@
 
 #include "engine/Routine.h"
 #include "engine/Tween.h"
-#include "engine/ui/UiBehaviour.h"
+#include "game/app/UIPanelBase.h"
 
 namespace engine::ui {
 class Button;
@@ -17,7 +17,7 @@ class Text;
 class Toggle;
 }  // namespace engine::ui
 
-class LoginUI : public engine::ui::UiBehaviour {
+class LoginUI : public UIPanelBase {
  public:
   static LoginUI* inst;
 

@@ -21,8 +21,6 @@
 #include "game/player/UserData.h"
 #include "game/player/UserDataStorage.h"
 
-SelfSettingUI* SelfSettingUI::Instance = nullptr;
-
 namespace {
 
 void ShowNative() {
@@ -53,7 +51,7 @@ std::shared_ptr<engine::ui::SpriteAtlas> AtlasOf(const engine::DecodedImage& ima
 }  // namespace
 
 void SelfSettingUI::Awake() {
-  RegisterInstance(Instance, InstanceRule::KeepFirst);
+  UIPanel::Awake();
   closeBtn = Find<engine::ui::Button>("closeBtn");
   signOutBtn = Find<engine::ui::Button>("signOutBtn");
   nameText = Find<engine::ui::Text>("nameText");
@@ -72,6 +70,7 @@ void SelfSettingUI::Awake() {
 void SelfSettingUI::OnDestroy() {
   if (avatarRequest_) GetApp().Http().Cancel(avatarRequest_);
   avatarRequest_ = 0;
+  UIPanel::OnDestroy();
 }
 
 void SelfSettingUI::InitSettingUI() {
@@ -97,7 +96,7 @@ void SelfSettingUI::InitSettingUI() {
   if (CAnalytics::inst) CAnalytics::inst->OnSettingClick();
   if (UIMain::inst) UIMain::inst->endPos.push_back("setting");
   ShowNative();
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel("settingUI");
+  RegisterPanel();
 }
 
 void SelfSettingUI::DrawSwitch(Switch& s, bool on) {
@@ -150,7 +149,7 @@ void SelfSettingUI::Close() {
   CVemora::HideShownNative();
   // The game goes on after a sign-out, so the hidden panel must not keep the board from
   // taking swipes.
-  if (UIMain::inst) UIMain::inst->RemovePanel("settingUI");
+  UnregisterPanel();
 }
 
 void SelfSettingUI::OnClickClose() {
@@ -159,7 +158,7 @@ void SelfSettingUI::OnClickClose() {
   UIMain::RemovePlace("setting");
   CVemora::HideShownNative();
   MusicManager::PlayUIClick();
-  if (UIMain::inst) UIMain::inst->RemovePanel("settingUI");
+  UnregisterPanel();
 }
 
 void SelfSettingUI::OnClickSignOut() {

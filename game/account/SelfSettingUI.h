@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/ui/UiBehaviour.h"
+#include "game/app/UIPanel.h"
 
 namespace engine::ui {
 class Button;
@@ -13,9 +13,9 @@ class Image;
 class Text;
 }  // namespace engine::ui
 
-class SelfSettingUI : public engine::ui::UiBehaviour {
+class SelfSettingUI : public UIPanel<SelfSettingUI> {
  public:
-  static SelfSettingUI* Instance;
+  SelfSettingUI() : UIPanel<SelfSettingUI>("settingUI") {}
 
   // Avatar downloads larger than this are dropped.
   static constexpr size_t kMaxAvatarBytes = 2 * 1024 * 1024;

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "engine/ui/UiBehaviour.h"
+#include "game/app/UIPanelBase.h"
 
 namespace engine::ui {
 class Slider;
 class Text;
 }  // namespace engine::ui
 
-class LoadingUI : public engine::ui::UiBehaviour {
+class LoadingUI : public UIPanelBase {
  public:
   static LoadingUI* inst;
 

@@ -67,7 +67,7 @@ void TipsUI::Show(const std::string& txt, bool shouldShowAd,
   ShowNative();
   // A popup shown without a callback keeps the one stored before.
   if (confirmCallBack) confirmCallback = std::move(confirmCallBack);
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel("tipsUI");
+  RegisterPanel();
 }
 
 void TipsUI::OnClickComfirm() {
@@ -80,5 +80,5 @@ void TipsUI::OnClickComfirm() {
     cb();
   }
   MusicManager::PlayUIClick();
-  if (UIMain::inst) UIMain::inst->RemovePanel("tipsUI");
+  UnregisterPanel();
 }

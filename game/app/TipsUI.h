@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/ui/UiBehaviour.h"
+#include "game/app/UIPanelBase.h"
 
 namespace engine {
 class Object;
@@ -16,8 +16,9 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
-class TipsUI : public engine::ui::UiBehaviour {
+class TipsUI : public UIPanelBase {
  public:
+  TipsUI() : UIPanelBase("tipsUI") {}
   static TipsUI* inst;
 
   // Elements of the layout (null when the popup runs without one).

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#include "engine/ui/UiBehaviour.h"
+#include "game/app/UIPanelBase.h"
 
 namespace engine::ui {
 class Button;
 class Text;
 }  // namespace engine::ui
 
-class UINetErr : public engine::ui::UiBehaviour {
+class UINetErr : public UIPanelBase {
  public:
   static UINetErr* inst;
 

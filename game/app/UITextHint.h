@@ -7,14 +7,14 @@
 
 #include "engine/Routine.h"
 #include "engine/Tween.h"
-#include "engine/ui/UiBehaviour.h"
+#include "game/app/UIPanelBase.h"
 
 namespace engine::ui {
 class CanvasGroup;
 class Text;
 }  // namespace engine::ui
 
-class UITextHint : public engine::ui::UiBehaviour {
+class UITextHint : public UIPanelBase {
  public:
   static UITextHint* inst;
 

@@ -12,5 +12,5 @@ void UIUpdate::Awake() {
 void UIUpdate::InitUpdate(const std::string& store) {
   // The version check and the announcement come with the update screen.
   ttupdate = store;
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel("updateUI");
+  RegisterPanel();
 }

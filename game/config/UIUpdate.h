@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "game/app/UIPanelBase.h"
 
-class UIUpdate : public engine::Component {
+class UIUpdate : public UIPanelBase {
  public:
+  UIUpdate() : UIPanelBase("updateUI") {}
   static UIUpdate* inst;
 
   void Awake() override;

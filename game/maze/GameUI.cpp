@@ -41,8 +41,6 @@
 #include "game/util/CFunc.h"
 #include "game/util/Fun.h"
 
-GameUI* GameUI::Instance = nullptr;
-
 namespace {
 
 using Clock = std::chrono::system_clock;
@@ -82,7 +80,7 @@ engine::TweenPtr MoveAnchoredX(engine::ui::RectTransform& rt, float to, float se
 }  // namespace
 
 void GameUI::Awake() {
-  RegisterInstance(Instance, InstanceRule::KeepFirst);
+  UIPanel::Awake();
   mainGameUi = FindObject("mainGameUi");
   // The in-level part holds the game screen's own elements; the level select (a sibling of it)
   // repeats some of their names.
@@ -156,7 +154,7 @@ void GameUI::InitGameUI(bool shouldCreat) {
   }
   if (MazeGameManager* maze = Maze()) maze->InitLevels();
   if (CVemora::instance) CVemora::instance->LoadNativeAd();
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel("gameUI");
+  RegisterPanel();
 
   UserDataStorage* record = UserDataStorage::inst;
   if (record && record->isNewUser) {

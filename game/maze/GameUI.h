@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/ui/UiBehaviour.h"
+#include "game/app/UIPanel.h"
 
 namespace engine {
 class Object;
@@ -22,9 +22,9 @@ class Text;
 class LevelSelectUI;
 struct WithdrawPlayList;
 
-class GameUI : public engine::ui::UiBehaviour {
+class GameUI : public UIPanel<GameUI> {
  public:
-  static GameUI* Instance;
+  GameUI() : UIPanel<GameUI>("gameUI") {}
 
   // Buttons of the in-level part.
   engine::ui::Button* homeBtn = nullptr;

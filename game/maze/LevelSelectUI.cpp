@@ -91,7 +91,7 @@ void LevelSelectUI::InitLevelSelect() {
     ScrollToCurrentLevel();
   }
 
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel("levelSelectUI");
+  RegisterPanel();
 
   const bool adFreeShown = UserDataStorage::inst && UserDataStorage::inst->hasFristShowAdFree;
   if (taskBtn) taskBtn->GetObject().SetActive(adFreeShown);
@@ -127,7 +127,7 @@ void LevelSelectUI::EnterCurrentLevel() {
   GetObject().SetActive(false);
   UIMain::RemovePlace("level_select");
   if (game) game->LevelStart();
-  if (UIMain::inst) UIMain::inst->RemovePanel("levelSelectUI");
+  UnregisterPanel();
 }
 
 void LevelSelectUI::ShowRedPacketEffect() {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/ui/UiBehaviour.h"
+#include "game/app/UIPanelBase.h"
 #include "game/maze/LevelSelectGridItemModel.h"
 
 namespace engine {
@@ -19,8 +19,9 @@ class Text;
 }  // namespace engine
 class LevelSelectGridAdapter;
 
-class LevelSelectUI : public engine::ui::UiBehaviour {
+class LevelSelectUI : public UIPanelBase {
  public:
+  LevelSelectUI() : UIPanelBase("levelSelectUI") {}
   static LevelSelectUI* Instance;
 
   engine::ui::Button* settingBtn = nullptr;

@@ -5,13 +5,11 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "game/app/UIPanel.h"
 
-class DailyUI : public engine::Component {
+class DailyUI : public UIPanel<DailyUI> {
  public:
-  static DailyUI* Instance;
-
-  void Awake() override;
+  DailyUI() : UIPanel<DailyUI>("dailyUI") {}
 
   // How the panel was opened ("manual" by a button, "auto" by the game screen's start).
   std::string enterMode;

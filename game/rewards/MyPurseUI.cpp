@@ -8,12 +8,6 @@
 #include "game/rewards/AmountItem.h"
 #include "game/server/NetworkManager.h"
 
-MyPurseUI* MyPurseUI::Instance = nullptr;
-
-void MyPurseUI::Awake() {
-  RegisterInstance(Instance, InstanceRule::KeepFirst);
-}
-
 void MyPurseUI::RefreshAmouont() {
   UserDataStorage* record = UserDataStorage::inst;
   if (!record) return;
@@ -35,5 +29,5 @@ void MyPurseUI::RetryToWithdraw() {
 
 void MyPurseUI::InitMyPurseUI() {
   // The tiers, the withdrawal button and the close buttons come with the wallet screen.
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel("purseUI");
+  RegisterPanel();
 }

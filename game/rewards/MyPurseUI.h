@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "game/app/UIPanel.h"
 #include "game/server/AccountRecords.h"
 
 class AmountItem;
 
-class MyPurseUI : public engine::Component {
+class MyPurseUI : public UIPanel<MyPurseUI> {
  public:
-  static MyPurseUI* Instance;
-
-  void Awake() override;
+  MyPurseUI() : UIPanel<MyPurseUI>("purseUI") {}
 
   // The tier items, one per tier of the dictionary, in its order.
   std::vector<AmountItem*> amountItems;

@@ -23,5 +23,5 @@ void PiggyBankUI::RefreshPiggBankUI(bool) {
 void PiggyBankUI::InitPuggyBankUI(const std::string& type) {
   // The take button, the close buttons and the show event come with the piggy-bank screen.
   enterMode = type;
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel("piggyUI");
+  RegisterPanel();
 }

@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "game/app/UIPanelBase.h"
 
-class PiggyBankUI : public engine::Component {
+class PiggyBankUI : public UIPanelBase {
  public:
+  PiggyBankUI() : UIPanelBase("piggyUI") {}
   static PiggyBankUI* inst;
 
   void Awake() override;

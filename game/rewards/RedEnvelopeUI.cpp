@@ -31,7 +31,6 @@ RedEnvelopeUI* RedEnvelopeUI::inst = nullptr;
 
 namespace {
 
-constexpr const char* kPanelName = "packetUI";
 constexpr const char* kFirstPacketTip = "网络异常,请稍后再试!";
 constexpr const char* kNewPlayerTitle = "新人红包";
 
@@ -229,7 +228,7 @@ void RedEnvelopeUI::InitRedEnvelopeUI(RedenvelopeType t) {
       ads->OnShowIntersPage(packetType);
     ads->ShowNativeAd();
   }
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel(kPanelName);
+  RegisterPanel();
 }
 
 void RedEnvelopeUI::OnClickGet() {
@@ -301,7 +300,7 @@ void RedEnvelopeUI::ShowAcceptView(int32_t num, int32_t, RedenvelopeType newType
     ads->OnShowIntersPage("packet_got");
     ads->ShowNativeAd();
   }
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel(kPanelName);
+  RegisterPanel();
   ShowElement(buffTips, false);
 }
 
@@ -353,7 +352,7 @@ void RedEnvelopeUI::ClosePanel() {
   if (reveal_) StopRoutine(reveal_);
   reveal_ = {};
   GetObject().SetActive(false);
-  if (UIMain::inst) UIMain::inst->RemovePanel(kPanelName);
+  UnregisterPanel();
 }
 
 void RedEnvelopeUI::RefreshAccount() {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Routine.h"
-#include "engine/ui/UiBehaviour.h"
+#include "game/app/UIPanelBase.h"
 #include "game/rewards/RedenvelopeType.h"
 
 namespace engine {
@@ -19,8 +19,9 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
-class RedEnvelopeUI : public engine::ui::UiBehaviour {
+class RedEnvelopeUI : public UIPanelBase {
  public:
+  RedEnvelopeUI() : UIPanelBase("packetUI") {}
   static RedEnvelopeUI* inst;
 
   // Seconds after opening until the corner close buttons appear.

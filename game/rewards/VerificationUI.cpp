@@ -14,5 +14,5 @@ void VerificationUI::InitValue(float prog) {
   wrongNum = 0;
   finalValue = prog;
   noActionTimer = 30;
-  if (UIMain::inst) UIMain::inst->AddCurrentPanel("verificationUI");
+  RegisterPanel();
 }

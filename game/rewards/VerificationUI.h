@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "game/app/UIPanelBase.h"
 
-class VerificationUI : public engine::Component {
+class VerificationUI : public UIPanelBase {
  public:
+  VerificationUI() : UIPanelBase("verificationUI") {}
   static VerificationUI* inst;
 
   void Awake() override;

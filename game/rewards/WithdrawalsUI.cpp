@@ -3,12 +3,6 @@
 #include "engine/App.h"
 #include "game/util/CFunc.h"
 
-WithdrawalsUI* WithdrawalsUI::Instance = nullptr;
-
-void WithdrawalsUI::Awake() {
-  RegisterInstance(Instance, InstanceRule::KeepFirst);
-}
-
 void WithdrawalsUI::CreatOrRefreshItems(const std::vector<Record>& records) {
   list.clear();
   for (const Record& r : records) {

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "game/app/UIPanel.h"
 #include "game/server/AccountRecords.h"
 
-class WithdrawalsUI : public engine::Component {
+class WithdrawalsUI : public UIPanel<WithdrawalsUI> {
  public:
-  static WithdrawalsUI* Instance;
-
-  void Awake() override;
+  WithdrawalsUI() : UIPanel<WithdrawalsUI>("withdrawsUI") {}
 
   // One shown row: "状态:" + remark, the time, "{0}元".
   struct Row {

@@ -3,13 +3,11 @@
 // tabs, claims and dots come with the tasks screen.
 #pragma once
 
-#include "engine/Component.h"
+#include "game/app/UIPanel.h"
 
-class TaskUI : public engine::Component {
+class TaskUI : public UIPanel<TaskUI> {
  public:
-  static TaskUI* Instance;
-
-  void Awake() override;
+  TaskUI() : UIPanel<TaskUI>("taskUI") {}
 
   // Opens the panel on the daily tab.
   void InitTaskUI();
