@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiContext.h"
+#include "game/account/wxActivityResult.h"
 #include "game/ads/AndroidManager.h"
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
@@ -26,6 +27,7 @@
 #include "game/maze/LevelManager.h"
 #include "game/player/UserData.h"
 #include "game/server/NetworkManager.h"
+#include "game/server/RecordReader.h"
 
 LoginUI* LoginUI::inst = nullptr;
 
@@ -230,16 +232,12 @@ void LoginUI::OnClickAgreement() {
 }
 
 void LoginUI::WXLoginCallBack(const std::string& json) {
-  std::string msg, data;
-  const nlohmann::json result = nlohmann::json::parse(json, nullptr, false);
-  if (result.is_object()) {
-    if (auto m = result.find("msg"); m != result.end() && m->is_string())
-      msg = m->get<std::string>();
-    if (auto d = result.find("data"); d != result.end() && d->is_string())
-      data = d->get<std::string>();
-  }
-  if (msg == "1" && !data.empty()) {
-    if (NetworkManager::inst) NetworkManager::inst->WxLogin(data);
+  // An answer that cannot be read counts as a failed authorization.
+  const wxActivityResult result =
+      RecordReader::Read<wxActivityResult>(nlohmann::json(json)).value_or(wxActivityResult{});
+  const std::string& msg = result.msg;
+  if (msg == "1" && !result.data.empty()) {
+    if (NetworkManager::inst) NetworkManager::inst->WxLogin(result.data);
     if (CAnalytics::inst) CAnalytics::inst->OnLoginSucceed();
     return;
   }

@@ -25,7 +25,7 @@ gameRoot& BuildMainScene(engine::App& app) {
   root.mazeGame = &maze;
   root.musicManager = &rootObj->AddComponent<MusicManager>();
   rootObj->AddComponent<DB>();
-  rootObj->AddComponent<TimerManager>();
+  rootObj->AddComponent<com::vemora::toolbox::TimerManager>();
   // The interface asks for its sprite atlases by name; the loader answers from the cache.
   rootObj->AddComponent<AtlasLoader>();
 

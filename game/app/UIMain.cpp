@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiBehaviour.h"
+#include "game/account/AuditVerification.h"
 #include "game/account/LoginUI.h"
 #include "game/account/SelfSettingUI.h"
 #include "game/ads/CVemora.h"
@@ -16,17 +17,20 @@
 #include "game/app/UINetErr.h"
 #include "game/app/UITextHint.h"
 #include "game/app/gameRoot.h"
+#include "game/config/UIUpdate.h"
 #include "game/maze/GameUI.h"
 #include "game/maze/LevelSelectUI.h"
 #include "game/maze/MazeGameManager.h"
 #include "game/player/OnlyOnce.h"
 #include "game/player/UserData.h"
 #include "game/player/UserDataStorage.h"
+#include "game/rewards/DailyUI.h"
 #include "game/rewards/MyPurseUI.h"
 #include "game/rewards/PiggyBankUI.h"
 #include "game/rewards/RedEnvelopeUI.h"
 #include "game/rewards/VerificationUI.h"
 #include "game/rewards/WithdrawalsUI.h"
+#include "game/tasks/TaskUI.h"
 #include "game/util/CFunc.h"
 #include "game/util/Fun.h"
 #include "game/util/TimerManager.h"
@@ -75,6 +79,12 @@ void UIMain::AttachPanels() {
   withdrawalsUI = Attach<WithdrawalsUI>(ui, "withdrawsUI");
   piggyBankUI = Attach<PiggyBankUI>(ui, "piggyUI");
   verificationUI = Attach<VerificationUI>(ui, "verificationUI");
+  taskUI = Attach<TaskUI>(ui, "taskUI");
+  dailyUI = Attach<DailyUI>(ui, "dailyUI");
+  uiUpdate = Attach<UIUpdate>(ui, "updateUI");
+  auditVerification = Attach<AuditVerification>(ui, "AuditVerificationUI");
+  MaskBack = engine::ui::FindElement(ui, "MaskBack");
+  bindWechat = engine::ui::FindElement(ui, "bindWechat");
 }
 
 void UIMain::InitFirstUI() {
@@ -105,6 +115,7 @@ void UIMain::init() {
     }
   }
   curSize = r;
+  using com::vemora::toolbox::TimerManager;
   if (TimerManager::instance)
     TimerManager::instance->defaultTimeHander = [] { return Fun::GetServerDate(); };
 }

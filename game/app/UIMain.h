@@ -9,6 +9,8 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 
+class AuditVerification;
+class DailyUI;
 class GameUI;
 class LevelSelectUI;
 class LoadingUI;
@@ -17,9 +19,11 @@ class MyPurseUI;
 class PiggyBankUI;
 class RedEnvelopeUI;
 class SelfSettingUI;
+class TaskUI;
 class TipsUI;
 class UINetErr;
 class UITextHint;
+class UIUpdate;
 class VerificationUI;
 class WithdrawalsUI;
 namespace engine {
@@ -75,6 +79,14 @@ class UIMain : public engine::Component {
   WithdrawalsUI* withdrawalsUI = nullptr;
   PiggyBankUI* piggyBankUI = nullptr;
   VerificationUI* verificationUI = nullptr;
+  TaskUI* taskUI = nullptr;
+  DailyUI* dailyUI = nullptr;
+  UIUpdate* uiUpdate = nullptr;
+  AuditVerification* auditVerification = nullptr;
+  // The dimmed backdrop behind the popups, and the WeChat binding panel, where the interface
+  // has them.
+  engine::Object* MaskBack = nullptr;
+  engine::Object* bindWechat = nullptr;
 
   void Awake() override;
   void Start() override;

@@ -35,6 +35,8 @@ class gameRoot : public engine::Component, public XMLRoot::Screens {
   engine::Object* effectContainer = nullptr;
   CWebRequest* webRequest = nullptr;
   engine::Camera* mainCamera = nullptr;
+  // The interface's camera: the interface is drawn by the canvas, so no camera of its own.
+  engine::Camera* uiCamera = nullptr;
   LevelManager* levelManager = nullptr;
   MazeGameManager* mazeGame = nullptr;
   NetworkManager* networkManager = nullptr;

@@ -48,6 +48,13 @@ class LevelSelectUI : public UIPanelBase {
   bool hasCreatAdapter = false;
   std::vector<LevelSelectGridItemModel> list;
 
+  // Not used.
+  std::vector<engine::ui::Button*> selectBtns;
+  int32_t maxShowLevelNum = 10;
+  engine::Object* taskTip = nullptr;
+  engine::Object* dailyTip = nullptr;
+  engine::ui::RectTransform* adapterRect = nullptr;
+
   void Awake() override;
 
   // Opens the level select (hides the in-level part of the game screen).

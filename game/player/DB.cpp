@@ -64,7 +64,15 @@ void DB::initUserData() {
 
 void DB::saveUser(bool, bool) {}
 
+void DB::saveHlist() {}
+
 void DB::saveHistory(bool) {}
+
+void DB::saveXlist() {}
+
+engine::Routine DB::saveToWeb() {
+  co_return;
+}
 
 std::string DB::DateTimeToText(DateTime t) {
   return CFunc::DateTime2Str(t);

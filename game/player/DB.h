@@ -32,7 +32,10 @@ class DB : public engine::Component {
 
   // The history tables these served stay empty in this game: nothing is written or sent.
   void saveUser(bool skm, bool need2web);
+  void saveHlist();
   void saveHistory(bool isQuit);
+  void saveXlist();
+  engine::Routine saveToWeb();
 
   // Date-times of the table files, local, as "yyyy-MM-dd HH:mm:ss".
   static std::string DateTimeToText(DateTime t);

@@ -15,6 +15,10 @@ struct UserContentInfoRecords;
 
 class UserDataStorage : public engine::Component {
  public:
+  // The root object's "load today's data" flag: document 2 of the stored contents is applied
+  // only while it is set. It starts set and no code clears it.
+  bool needLoadTempotatyData = true;
+
   static UserDataStorage* inst;
 
   UserDataStorage();

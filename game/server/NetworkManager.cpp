@@ -201,6 +201,8 @@ void NetworkManager::AddRedPacketToUser(float value) {
     if (screens) screens->ShowTips(kNetworkTip);
     return;
   }
+  if (freePacketOut_) return;
+  freePacketOut_ = true;
   nlohmann::ordered_json query = nlohmann::ordered_json::object();
   query["amount"] = CFunc::NumberText(value);
   Get(NetUrl::addRedPacketUrl, std::move(query), &NetworkManager::AddRedPacketCallBack);
@@ -295,7 +297,7 @@ void NetworkManager::ReadUserContentInfo(int32_t code, const std::string&,
     CountLoadError();
     return;
   }
-  if (records.is_null()) return;  // nothing to apply, nothing to count
+  // A success without a record (null) is as unreadable as one of the wrong shape.
   userContent = RecordReader::Read<UserContentInfoRecords>(records);
   if (!userContent) {
     CountLoadError();
@@ -304,8 +306,8 @@ void NetworkManager::ReadUserContentInfo(int32_t code, const std::string&,
   UserDataStorage* record = PlayerRecord();
   if (!record) return;
   if (!record->ApplyUserSave(userContent->content1)) CountLoadError();
-  // The root's "load today's data" flag starts set and nothing clears it.
-  if (!record->ApplyTemporary(userContent->content2)) CountLoadError();
+  if (record->needLoadTempotatyData && !record->ApplyTemporary(userContent->content2))
+    CountLoadError();
   if (!record->ApplyUserLevel(userContent->content3)) CountLoadError();
   if (needLoadOk && errorNum <= 0) loadOkNum += 1;
 }
@@ -424,6 +426,7 @@ void NetworkManager::ReadWithdrawalsRecord(int32_t code, const std::string&,
 
 void NetworkManager::AddRedPacketCallBack(int32_t code, const std::string&,
                                           const nlohmann::json& records, const nlohmann::json&) {
+  freePacketOut_ = false;
   auto packet = webRet::ok(code) ? RecordReader::Read<::AddRedPacketToUser>(records)
                                  : std::optional<::AddRedPacketToUser>();
   if (!packet) {

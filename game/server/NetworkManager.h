@@ -178,4 +178,6 @@ class NetworkManager : public engine::Component {
   void ResendFailedContents();
   std::array<ContentSave, 4> contentSaves_;
   engine::RoutineId packetRetry_;
+  // The free packet's request is out: a second one (a second tap) is not sent meanwhile.
+  bool freePacketOut_ = false;
 };

@@ -7,6 +7,8 @@
 #include "engine/Renderables.h"
 #include "game/util/TimerManager.h"
 
+namespace com::vemora::toolbox {
+
 void CountDownTimer::Awake() {
   startTime = GetApp().Now();
   endTime = startTime;
@@ -36,13 +38,16 @@ void CountDownTimer::UpdateTimer(DateTime now) {
   if (isRunning) {
     if (now >= endTime) {
       isRunning = false;
+      closedAt_ = now;
       if (OnEndCallback) OnEndCallback(this);
     } else {
       UpdateLabel(now);
     }
-  } else if (startTime <= now && now < endTime) {
-    // The window is [start, end): a timer closed at its end must not open again while the
-    // clock reads the same instant (several fixed steps of one frame see one server time).
+  } else if (startTime <= now && now <= endTime) {
+    // The window is [start, end], but a timer that closed at its end does not open again while
+    // the clock reads that same instant (several fixed steps of one frame see one server
+    // time); moving the end past now opens it again.
+    if (closedAt_ && *closedAt_ == now && now >= endTime) return;
     isRunning = true;
     if (OnBeginCallback) OnBeginCallback(this);
     UpdateLabel(now);
@@ -111,3 +116,5 @@ std::string CountDownTimer::FormatSpan(std::chrono::nanoseconds span, const std:
   }
   return out;
 }
+
+}  // namespace com::vemora::toolbox

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -11,6 +12,8 @@
 namespace engine {
 class Text;
 }
+
+namespace com::vemora::toolbox {
 
 class CountDownTimer : public engine::Component {
  public:
@@ -25,7 +28,7 @@ class CountDownTimer : public engine::Component {
   // Binds the label of this object, empties it, calls OnInitCallback and joins the manager.
   // Does nothing without a TimerManager.
   void Register();
-  // One step of the window [startTime, endTime): opens it, shows the span, or closes it.
+  // One step of the window [startTime, endTime]: opens it, shows the span, or closes it.
   void UpdateTimer(DateTime now);
 
   // A span in a format of "hh", "mm", "ss" (also "h", "m", "s", "d"), quoted literals ("':'")
@@ -44,4 +47,8 @@ class CountDownTimer : public engine::Component {
 
  private:
   void UpdateLabel(DateTime now);
+  // The instant the window last closed.
+  std::optional<DateTime> closedAt_;
 };
+
+}  // namespace com::vemora::toolbox

@@ -6,6 +6,8 @@
 #include "game/util/CFunc.h"
 #include "game/util/CountDownTimer.h"
 
+namespace com::vemora::toolbox {
+
 TimerManager* TimerManager::instance = nullptr;
 
 void TimerManager::Awake() {
@@ -34,3 +36,5 @@ void TimerManager::RemoveTimer(CountDownTimer* timer) {
   auto it = std::find(timerList.begin(), timerList.end(), timer);
   if (it != timerList.end()) timerList.erase(it);
 }
+
+}  // namespace com::vemora::toolbox

@@ -8,6 +8,8 @@
 
 #include "engine/Component.h"
 
+namespace com::vemora::toolbox {
+
 class CountDownTimer;
 
 class TimerManager : public engine::Component {
@@ -28,3 +30,5 @@ class TimerManager : public engine::Component {
   // The current date-time; the local clock when empty.
   std::function<DateTime()> defaultTimeHander;
 };
+
+}  // namespace com::vemora::toolbox

@@ -4,6 +4,8 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 
+namespace com::vemora::toolbox {
+
 engine::Component* TimerSchedule::behaviour = nullptr;
 engine::App* TimerSchedule::registeredApp = nullptr;
 
@@ -45,3 +47,5 @@ void TimerSchedule::Cancel() {
   auto* app = engine::App::Current();
   if (app && InScene(app->Root(), host)) host->StopAllRoutines();
 }
+
+}  // namespace com::vemora::toolbox

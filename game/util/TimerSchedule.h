@@ -9,6 +9,8 @@ class App;
 class Component;
 }  // namespace engine
 
+namespace com::vemora::toolbox {
+
 class TimerSchedule {
  public:
   // The current host, or null.
@@ -23,3 +25,5 @@ class TimerSchedule {
  private:
   static engine::App* registeredApp;
 };
+
+}  // namespace com::vemora::toolbox

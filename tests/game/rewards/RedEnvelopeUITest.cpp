@@ -160,6 +160,23 @@ TEST(RedEnvelope, AFailedFreePacketStaysFree) {
   EXPECT_EQ(w.JavaCalls("showRewardVideo"), 0u);
 }
 
+// Tapped twice before the server answers: one request, one packet.
+TEST(RedEnvelope, ASecondTapOnTheFreePacketSendsNoSecondRequest) {
+  PacketServer server;
+  server.Answer("/redPacket/drawAppoint", 6000, {{"coinAmount", 800}, {"coinFreeze", 200}});
+  PacketWorld w(server);
+  w.StartAds();
+  w.packet->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
+  w.app->Step(ad_world::kDt);
+  w.packet->OnClickGet();
+  w.packet->OnClickGet();  // the first request is still out: no frame has run since
+  ASSERT_TRUE(w.StepUntil([&] { return w.Shown("get_obj"); }));
+  w.Wait(1);
+  EXPECT_EQ(server.Requests("/redPacket/drawAppoint").size(), 1u);
+  EXPECT_EQ(w.record->totalPacketGetSucceedNum, 1);
+  EXPECT_EQ(w.Label("getNum_Text"), "红包券x1000");
+}
+
 TEST(RedEnvelope, AFreePacketOfNoCouponsAsksNothing) {
   PacketServer server;
   PacketWorld w(server);

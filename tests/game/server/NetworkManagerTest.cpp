@@ -163,12 +163,16 @@ TEST_F(NetworkManagerTest, SignInRepliesCountByTheirOwnRules) {
   EXPECT_EQ(record->userName, "阿花");
   EXPECT_EQ(record->userID, "100007");
 
-  // A success without a data object leaves the record alone and counts nothing.
+  // A success without a record is an unreadable reply: it leaves the record alone and counts a
+  // load error, so the sign-in load does not wait for its time limit.
   Counting();
+  const int32_t levelBefore = record->curLevel;
   Answer("/user/content/info", 6000, nullptr);
   net->GetUserContentInfo();
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(net->loadOkNum + net->errorNum, 0);
+  EXPECT_EQ(net->errorNum, 1);
+  EXPECT_EQ(net->loadOkNum, 0);
+  EXPECT_EQ(record->curLevel, levelBefore);
 }
 
 TEST_F(NetworkManagerTest, TiersAreNumberedByTheirPlaceInTheList) {

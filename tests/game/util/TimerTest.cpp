@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace com::vemora::toolbox;
+
 using namespace std::chrono;
 using util_test::DateTime;
 using util_test::UtilFixture;
@@ -184,6 +186,44 @@ TEST_F(CountDownTimerTest, WindowOpensRunsClosesAndReopens) {
   EXPECT_TRUE(t.isRunning);
   EXPECT_EQ(begins, 2);
   EXPECT_EQ(Label(t), "00:00:30");
+}
+
+// Which windows open at now: both ends belong to the window, and a timer that has just closed
+// at its end stays closed while the clock reads that instant.
+TEST_F(CountDownTimerTest, TheWindowHoldsBothItsEnds) {
+  struct Case {
+    const char* what;
+    duration<double> fromNow, toNow;  // the window, relative to now
+    bool opens;
+  } cases[] = {
+      {"inside", -seconds(10), seconds(10), true},
+      {"ending now", -seconds(10), seconds(0), true},
+      {"of no length, now", seconds(0), seconds(0), true},
+      {"not yet", seconds(5), seconds(10), false},
+      {"over", -seconds(10), -seconds(1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CountDownTimer& t = MakeTimer();
+    int begins = 0, ends = 0;
+    t.OnBeginCallback = [&](CountDownTimer*) { ++begins; };
+    t.OnEndCallback = [&](CountDownTimer*) { ++ends; };
+    const auto at = [&](duration<double> d) { return now_ + duration_cast<DateTime::duration>(d); };
+    t.Register(at(c.fromNow), at(c.toNow), true);
+    t.UpdateTimer(now_);
+    EXPECT_EQ(t.isRunning, c.opens);
+    EXPECT_EQ(begins, c.opens ? 1 : 0);
+    if (c.opens && c.toNow == seconds(0)) {
+      // Ends at this instant: it closes on the next step, and the same instant does not
+      // open it again.
+      t.UpdateTimer(now_);
+      t.UpdateTimer(now_);
+      EXPECT_FALSE(t.isRunning);
+      EXPECT_EQ(begins, 1);
+      EXPECT_EQ(ends, 1);
+    }
+    manager_->RemoveTimer(&t);
+  }
 }
 
 TEST_F(CountDownTimerTest, CountUpShowsTheTimePassed) {
