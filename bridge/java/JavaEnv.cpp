@@ -36,6 +36,13 @@ JavaClassStandin* JavaEnv::FindClass(const std::string& name) const {
   return it == classes_.end() ? nullptr : it->second.get();
 }
 
+JavaObjectPtr JavaEnv::Keep(const std::string& what, const std::function<JavaObjectPtr()>& obtain) {
+  if (auto it = kept_.find(what); it != kept_.end()) return it->second;
+  JavaObjectPtr object = obtain();
+  if (object) kept_.emplace(what, object);
+  return object;
+}
+
 void JavaEnv::Record(JavaCall call) {
   if (recording_) calls_.push_back(std::move(call));
 }

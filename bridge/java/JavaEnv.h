@@ -53,7 +53,12 @@ class JavaEnv : public engine::Component {
   std::vector<JavaCall> CallsOf(const std::string& method) const;
   void ClearCalls() { calls_.clear(); }
 
+  // A Java object the game obtains once in a run and keeps (the activity, a library's
+  // instance): obtained the first time it is asked for, the same object after.
+  JavaObjectPtr Keep(const std::string& what, const std::function<JavaObjectPtr()>& obtain);
+
  private:
+  std::map<std::string, JavaObjectPtr> kept_;
   std::map<std::string, std::shared_ptr<JavaClassStandin>> classes_;
   std::vector<JavaCall> calls_;
   bool recording_ = true;

@@ -1,8 +1,14 @@
-// Stand-in for com.vemora.analytics.Analytics: its static "instance" gives the object whose calls
-// the bridge records (attribution and analytics events).
+// Stand-in for com.vemora.analytics.Analytics: its static "instance" gives the object the game
+// sends its attribution and analytics calls to. The analytics calls (events, user properties,
+// the client's identities and super properties) are written to DATA/analytics.jsonl, one line a
+// call with the properties exactly as the game sent them:
+//   {"t":"yyyy-MM-dd HH:mm:ss","kind":"track","name":"...","properties":{...}}
 #pragma once
 
+#include <memory>
+
 #include "bridge/java/JavaEnv.h"
+#include "bridge/standin/JsonLinesLog.h"
 
 namespace bridge::standin {
 
@@ -14,6 +20,19 @@ class AnalyticsStandin : public java::JavaClassStandin {
 
  private:
   java::JavaObjectPtr instance_;
+};
+
+// The object behind "instance".
+class AnalyticsObject : public java::JavaObject {
+ public:
+  // The stream goes to analytics.jsonl of the data folder.
+  explicit AnalyticsObject(std::string dataFolder);
+
+ protected:
+  java::JavaValue Invoke(const std::string& method, const java::JavaArgs& args) override;
+
+ private:
+  JsonLinesLog stream_;
 };
 
 }  // namespace bridge::standin

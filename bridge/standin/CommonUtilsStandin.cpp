@@ -25,6 +25,13 @@ java::JavaValue CommonUtilsStandin::InvokeStatic(const std::string& method,
     }
     return java::JavaValue(code);
   }
+  // The channel the package was built for, as the build settings give it; the key is the
+  // one the game asks for.
+  if (method == "getChannelName") {
+    auto* app = engine::App::Current();
+    if (!app || args.size() != 2 || args[1].AsString() != "CHANNEL_NAME") return {};
+    return java::JavaValue(app->SettingString("channelName"));
+  }
   return {};
 }
 

@@ -13,7 +13,9 @@ bridge::java::JavaValue Send(const std::string& method, bridge::java::JavaArgs a
 }  // namespace
 
 bridge::java::JavaObjectPtr Analytics::AnalyitcsInstance() {
-  return bridge::java::JavaClass(kJavaClass).CallStatic("instance").AsObject();
+  return bridge::java::JavaEnv::Get().Keep(kJavaClass, [] {
+    return bridge::java::JavaClass(kJavaClass).CallStatic("instance").AsObject();
+  });
 }
 
 void Analytics::LogAdjustEvent(const std::string& eventToken) {

@@ -12,7 +12,7 @@ class Analytics {
  public:
   static constexpr const char* kJavaClass = "com.vemora.analytics.Analytics";
 
-  // The Java object, asked of the class's static "instance" when first used in a run.
+  // The Java object, asked of the class's static "instance" when first used in a run and kept.
   static bridge::java::JavaObjectPtr AnalyitcsInstance();
 
   // An Adjust event by its token; an empty token sends nothing.

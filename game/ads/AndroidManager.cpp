@@ -6,10 +6,11 @@
 namespace ORBSDK {
 
 bridge::java::JavaObjectPtr AndroidManager::currentlyActivity() {
-  // Cached per run on the Java side, which is torn down with the App.
-  return bridge::java::JavaClass(bridge::standin::kPlayerClass)
-      .GetStatic("currentActivity")
-      .AsObject();
+  return bridge::java::JavaEnv::Get().Keep("currentActivity", [] {
+    return bridge::java::JavaClass(bridge::standin::kPlayerClass)
+        .GetStatic("currentActivity")
+        .AsObject();
+  });
 }
 
 bridge::java::JavaObjectPtr AndroidManager::GetContext() {

@@ -7,7 +7,7 @@ namespace ORBSDK {
 
 class AndroidManager {
  public:
-  // The running activity, read once when first asked for.
+  // The running activity, read once when first asked for in a run and kept.
   static bridge::java::JavaObjectPtr currentlyActivity();
   // The application context, asked of the activity each time.
   static bridge::java::JavaObjectPtr GetContext();

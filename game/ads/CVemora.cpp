@@ -78,6 +78,7 @@ std::string RestrictionHint(std::chrono::seconds left) {
 
 void CVemora::Awake() {
   if (!RegisterInstance(instance, InstanceRule::KeepFirst)) return;
+  RegisterInstance(ABData::channelSource, static_cast<ABData::ChannelSource*>(this));
   // The local store's owner lives on the root object, which the start-up builds.
   AndroidMain = ORBSDK::AndroidManager::currentlyActivity();
   globalData::lang = "zh";

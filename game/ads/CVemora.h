@@ -11,8 +11,9 @@
 #include "bridge/java/JavaObject.h"
 #include "engine/Component.h"
 #include "game/ads/AdType.h"
+#include "game/player/ABData.h"
 
-class CVemora : public engine::Component {
+class CVemora : public engine::Component, public ABData::ChannelSource {
  public:
   static CVemora* instance;
 
@@ -93,7 +94,7 @@ class CVemora : public engine::Component {
 
   // ---- Channel and activity calls ----
   // The channel the package was built for (cached once known).
-  std::string GetChannelName();
+  std::string GetChannelName() override;
   void SetChannel(const std::string& channel);
   // The store the update panel should send the player to, from the stores the configuration
   // names.

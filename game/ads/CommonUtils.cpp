@@ -10,7 +10,7 @@ namespace ORBSDK {
 
 namespace {
 bridge::java::JavaValue Call(const std::string& method, bridge::java::JavaArgs args) {
-  return bridge::java::JavaClass(CommonUtils::kJavaClass).CallStatic(method, std::move(args));
+  return CommonUtils::commonUtils.CallStatic(method, std::move(args));
 }
 constexpr const char* kNoSuchCall = "当前平台调用无效";
 std::function<void(const std::string&)>& Opener() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "bridge/java/JavaObject.h"
 #include "game/ads/MediaType.h"
 
 namespace ORBSDK {
@@ -12,6 +13,8 @@ namespace ORBSDK {
 class CommonUtils {
  public:
   static constexpr const char* kJavaClass = "com.vemora.tools.CommonUtils";
+  // The Java class every tool is a static call on.
+  static inline const bridge::java::JavaClass commonUtils{kJavaClass};
   // Vibrates the device for the given milliseconds.
   static void Vibrator(int64_t millisecond);
   // The app's version name ("1.0.4") and version code (104).

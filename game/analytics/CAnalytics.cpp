@@ -1,5 +1,7 @@
 #include "game/analytics/CAnalytics.h"
 
+#include <spdlog/spdlog.h>
+
 #include "bridge/java/JavaEnv.h"
 #include "engine/App.h"
 #include "game/ads/Analytics.h"
@@ -9,8 +11,10 @@
 #include "game/player/UserDataStorage.h"
 #include "game/util/CFunc.h"
 #include "game/util/Fun.h"
+#include "game/util/JsonFields.h"
 
 CAnalytics* CAnalytics::inst = nullptr;
+
 namespace {
 
 // Without a Java side yet nothing has switched recording off.
@@ -18,132 +22,286 @@ bool KeepJournal() {
   return !bridge::java::JavaEnv::instance || bridge::java::JavaEnv::instance->Recording();
 }
 
-}  // namespace
-
-void CAnalytics::Note(const std::string& name, nlohmann::json args) {
-  if (KeepJournal()) calls.emplace_back(name, std::move(args));
-}
-
-void CAnalytics::Awake() {
-  RegisterInstance(inst, InstanceRule::KeepFirst);
-}
-
-void CAnalytics::WriteSingleAttrib(const std::string& key, const nlohmann::json& data) {
-  if (KeepJournal()) userProperties.emplace_back(key, data);
-  nlohmann::ordered_json dict;
-  dict[key] = data;
-  ORBSDK::Analytics::SetThinkUser(dict);
-}
-
-namespace {
-
 // The server date in the form the analytics user properties carry.
 std::string ServerDateText() {
   return CFunc::DateTime2Str(Fun::GetServerDate());
 }
 
+// A single-precision value as the number it reads as (0.3, not 0.30000001192092896).
+nlohmann::json Single(float v) {
+  return JsonFields::ShortestNumber(v);
+}
+
 }  // namespace
 
-void CAnalytics::Event(const std::string& name, nlohmann::ordered_json props) {
-  if (props.empty()) {
-    Note(name, nlohmann::json::object());
-    ORBSDK::Analytics::SetThinkTrackEvent(name);
-  } else {
-    Note(name, nlohmann::json(props));
-    ORBSDK::Analytics::SetThinkTrackEvent(name, props);
-  }
+void CAnalytics::Awake() {
+  RegisterInstance(inst, InstanceRule::KeepFirst);
 }
 
-void CAnalytics::OnReachHomeList(double timeconsuming) {
-  Event("firstreach_homepage", {{"timeconsuming", timeconsuming}});
+// ---- the machinery ----
+
+void CAnalytics::InitAnalytic() {
+  lumoDataDict.clear();
+  lumoUserDataDict = nlohmann::ordered_json::object();
+  eNumDesDic.clear();
+  calls.clear();
+  userProperties.clear();
 }
-void CAnalytics::OnReachHome(double timeconsuming) {
-  Event("reach_homepage", {{"timeconsuming", timeconsuming}});
+
+const std::string& CAnalytics::AcceptedType(AnalyticKey key) {
+  auto it = eNumDesDic.find(key);
+  if (it == eNumDesDic.end()) it = eNumDesDic.emplace(key, AnalyticKeyType(key)).first;
+  return it->second;
 }
-void CAnalytics::OnLevelStartEvent(int32_t level, int32_t firstBegin) {
-  nlohmann::ordered_json props;
-  props["level"] = level;
-  props["first_begin"] = firstBegin;
-  Event("link_start", props);
+
+void CAnalytics::AddChecked(AnalyticKey key, nlohmann::ordered_json value, const char* valueType) {
+  const std::string& accepted = AcceptedType(key);
+  if (accepted != valueType) {
+    spdlog::error("====汇报数据类型不匹配。。{} = {}:({}!={})", AnalyticKeyName(key),
+                  value.is_string() ? value.get<std::string>() : value.dump(), accepted, valueType);
+    return;
+  }
+  lumoDataDict[key] = std::move(value);
 }
-void CAnalytics::OnLevelComplete(int32_t level, int32_t duration) {
-  nlohmann::ordered_json props;
-  props["level"] = level;
-  props["duration"] = duration;
-  Event("link_complete", props);
+
+void CAnalytics::WriteAnalytic(const std::string& analyticType) {
+  nlohmann::ordered_json props = nlohmann::ordered_json::object();
+  for (auto& [key, value] : lumoDataDict) props[AnalyticKeyName(key)] = std::move(value);
+  lumoDataDict.clear();
+  Note(analyticType, nlohmann::json(props));
+  ORBSDK::Analytics::SetThinkTrackEvent(analyticType, props);
 }
-void CAnalytics::OnLevelStart(int32_t level) {
-  WriteSingleAttrib("level_start", level);
+
+void CAnalytics::WriteUser() {
+  nlohmann::ordered_json props = std::move(lumoUserDataDict);
+  lumoUserDataDict = nlohmann::ordered_json::object();
+  if (KeepJournal())
+    for (auto& [key, value] : props.items()) userProperties.emplace_back(key, value);
+  ORBSDK::Analytics::SetThinkUser(props);
 }
-void CAnalytics::OnWithdrawClick() {
-  Event("withdraw_click", {});
+
+void CAnalytics::WriteSingleAttrib(const std::string& key, const nlohmann::json& data) {
+  lumoUserDataDict[key] = data;
+  WriteUser();
 }
-void CAnalytics::OnDailyCheckInClick() {
-  Event("checkin_click", {});
+
+void CAnalytics::Event(const std::string& name) {
+  Note(name, nlohmann::json::object());
+  ORBSDK::Analytics::SetThinkTrackEvent(name);
 }
-void CAnalytics::OnPiggyClick() {
-  Event("piggy_click", {});
+
+void CAnalytics::Note(const std::string& name, nlohmann::json args) {
+  if (KeepJournal()) calls.emplace_back(name, std::move(args));
 }
+
+// ---- events with properties ----
 
 void CAnalytics::OnRewardRequest(const std::string& position) {
-  Event("reward_request", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("reward_request");
 }
 void CAnalytics::OnReawrdRequestFrist(const std::string& position) {
-  Event("reward1_request", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("reward1_request");
 }
 void CAnalytics::OnRewardShow(const std::string& position) {
-  nlohmann::ordered_json props;
-  props["position"] = position;
-  props["first_begin"] = 1;
-  Event("reward_show", props);
+  Adds(AnalyticKey::position, position);
+  Adds(AnalyticKey::first_begin, 1);
+  WriteAnalytic("reward_show");
+}
+void CAnalytics::OnRewardClick(const std::string& position) {
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("reward_click");
 }
 void CAnalytics::OnInterstitialRequest(const std::string& position) {
-  Event("interstitial_request", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("interstitial_request");
 }
 void CAnalytics::OnInterstitialShow(const std::string& position) {
-  Event("interstitial_show", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("interstitial_show");
 }
 void CAnalytics::OnInterstitialClick(const std::string& position) {
-  Event("interstitial_click", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("interstitial_click");
 }
 void CAnalytics::OnIntersPageRequest(const std::string& position) {
-  Event("newinterstitial_request", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("newinterstitial_request");
 }
 void CAnalytics::OnIntersPageShow(const std::string& position) {
-  Event("newinterstitial_show", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("newinterstitial_show");
 }
 void CAnalytics::OnIntersPageClick(const std::string& position) {
-  Event("newinterstitial_click", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("newinterstitial_click");
+}
+void CAnalytics::OnAdShowCallBack(const std::string& type, double value) {
+  Adds(AnalyticKey::type, type);
+  Adds(AnalyticKey::value, value);
+  WriteAnalytic("Ecpm_show");
+}
+void CAnalytics::OnEcpmNull(const std::string& type) {
+  Adds(AnalyticKey::type, type);
+  WriteAnalytic("Ecpm_null");
+}
+void CAnalytics::OnLevelStartEvent(int32_t level, int32_t firstBegin) {
+  Adds(AnalyticKey::level, level);
+  Adds(AnalyticKey::first_begin, firstBegin);
+  WriteAnalytic("link_start");
+}
+void CAnalytics::OnLevelComplete(int32_t level, int32_t duration) {
+  Adds(AnalyticKey::level, level);
+  Adds(AnalyticKey::duration, duration);
+  WriteAnalytic("link_complete");
 }
 void CAnalytics::OnPacketGet(const std::string& position) {
-  Event("packet_get", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("packet_get");
 }
 void CAnalytics::OnPacketOpen(const std::string& position) {
-  Event("packet_open", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("packet_open");
 }
 void CAnalytics::OnPacketGot(const std::string& position, int32_t result) {
-  nlohmann::ordered_json props;
-  props["position"] = position;
-  props["result"] = result;
-  Event("packet_got", props);
+  Adds(AnalyticKey::position, position);
+  Adds(AnalyticKey::result, result);
+  WriteAnalytic("packet_got");
 }
 void CAnalytics::OnPacketClose(const std::string& position) {
-  Event("packet_close", {{"position", position}});
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("packet_close");
 }
-void CAnalytics::OnTotalWatchRewardFrequency() {
-  if (UserDataStorage::inst)
-    WriteSingleAttrib("reward_frequency", UserDataStorage::inst->totalWatchVideo);
+void CAnalytics::OnTaskClick(int32_t index) {
+  Adds(AnalyticKey::index, index);
+  WriteAnalytic("daily_task_click");
 }
-void CAnalytics::OnInterstitialFrequency() {
-  if (UserDataStorage::inst)
-    WriteSingleAttrib("interstitial_frequency", UserDataStorage::inst->totalInterstitialNum);
+void CAnalytics::OnTaskGet(int32_t index) {
+  Adds(AnalyticKey::index, index);
+  WriteAnalytic("daily_task_get");
 }
+void CAnalytics::OnAchieveClick(int32_t index) {
+  Adds(AnalyticKey::index, index);
+  WriteAnalytic("achievement_task_click");
+}
+void CAnalytics::OnAchieveGet(int32_t index) {
+  Adds(AnalyticKey::index, index);
+  WriteAnalytic("achievement_task_get");
+}
+void CAnalytics::OnTaskClick(const std::string& position) {
+  Adds(AnalyticKey::position, position);
+  WriteAnalytic("task_click");
+}
+void CAnalytics::OnDailyCheckInShow(const std::string& openMode) {
+  Adds(AnalyticKey::open_mode, openMode);
+  WriteAnalytic("checkin_show");
+}
+void CAnalytics::OnDailyCheckInClick(const std::string& openMode) {
+  Adds(AnalyticKey::open_mode, openMode);
+  WriteAnalytic("checkin_click");
+}
+void CAnalytics::OnDailyCheckInDone(const std::string& openMode, int32_t days) {
+  Adds(AnalyticKey::open_mode, openMode);
+  Adds(AnalyticKey::days, days);
+  WriteAnalytic("checkin_done");
+}
+void CAnalytics::OnDailyCheckInCloseClick(const std::string& openMode) {
+  Adds(AnalyticKey::open_mode, openMode);
+  WriteAnalytic("checkin_close");
+}
+void CAnalytics::OnPiggyShow(const std::string& openMode) {
+  Adds(AnalyticKey::open_mode, openMode);
+  WriteAnalytic("piggy_show");
+}
+void CAnalytics::OnPiggyClick(const std::string& openMode) {
+  Adds(AnalyticKey::open_mode, openMode);
+  WriteAnalytic("piggy_click");
+}
+void CAnalytics::OnPiggySuccess(const std::string& openMode) {
+  Adds(AnalyticKey::open_mode, openMode);
+  WriteAnalytic("piggy_success");
+}
+void CAnalytics::OnWithDrawSuccess(int32_t index, int32_t amount) {
+  Adds(AnalyticKey::index, index);
+  Adds(AnalyticKey::amount, amount);
+  WriteAnalytic("withdraw_success");
+}
+void CAnalytics::OnReachHomeList(double timeconsuming) {
+  Adds(AnalyticKey::timeconsuming, timeconsuming);
+  WriteAnalytic("firstreach_homepage");
+}
+void CAnalytics::OnReachHome(double timeconsuming) {
+  Adds(AnalyticKey::timeconsuming, timeconsuming);
+  WriteAnalytic("reach_homepage");
+}
+void CAnalytics::OnLoginFail(const std::string& reason) {
+  Adds(AnalyticKey::reason, reason);
+  WriteAnalytic("login_fail");
+}
+void CAnalytics::OnAppEnd(const std::string& endPosition) {
+  Adds(AnalyticKey::end_position, endPosition);
+  WriteAnalytic("app_end");
+}
+void CAnalytics::AppLoadErrEvent(const std::string& step) {
+  Adds(AnalyticKey::stype, step);
+  Adds(AnalyticKey::timesec, static_cast<int32_t>(GetApp().Time()));
+  WriteAnalytic("AppLoadErrEvent");
+}
+void CAnalytics::isNewPlayer() {
+  Adds(AnalyticKey::idata, 1);
+  WriteAnalytic("NewPlayer");
+}
+
+// ---- events without properties ----
+
+void CAnalytics::OnFirstAppOpen() {
+  Event("first_open_time");
+}
+void CAnalytics::OnGameStart() {
+  Event("game_start");
+}
+void CAnalytics::OnWithdrawClick() {
+  Event("withdraw_click");
+}
+void CAnalytics::OnWithdrawClose() {
+  Event("withdraw_close");
+}
+void CAnalytics::OnSettingClick() {
+  Event("setting_click");
+}
+void CAnalytics::OnSettingClose() {
+  Event("setting_close");
+}
+void CAnalytics::OnTaskClose() {
+  Event("task_close");
+}
+void CAnalytics::OnDailyCheckInClick() {
+  Event("checkin_click");
+}
+void CAnalytics::OnPiggyClick() {
+  Event("piggy_click");
+}
+void CAnalytics::OnPiggyClose() {
+  Event("piggy_close");
+}
+void CAnalytics::OnClickWechatLogin() {
+  Event("click_wechat_login");
+}
+void CAnalytics::OnLoginSucceed() {
+  Event("login_succeed");
+}
+void CAnalytics::OnSwipeVerificationShow() {
+  Event("picture_show");
+}
+void CAnalytics::OnSwipeVerificationSucceed() {
+  Event("picture_success");
+}
+
+// ---- user properties ----
 
 void CAnalytics::OnFirstOpen() {
   WriteSingleAttrib("first_open_time", ServerDateText());
-}
-void CAnalytics::OnFirstAppOpen() {
-  Event("first_open_time", {});
 }
 void CAnalytics::OnNetwork() {
   WriteSingleAttrib("network", ABData::GetChannelName());
@@ -154,116 +312,78 @@ void CAnalytics::OnInstallVersion() {
 void CAnalytics::CurrentVersion() {
   WriteSingleAttrib("current_version", ORBSDK::CommonUtils::GetVerCode());
 }
-void CAnalytics::OnGameStart() {
-  Event("game_start", {});
-}
 void CAnalytics::LastLogin() {
   WriteSingleAttrib("last_login", ServerDateText());
 }
-void CAnalytics::SendUserDay() {
-  WriteSingleAttrib("dayloginavg", 1.0f);
-  WriteSingleAttrib("daylink", UserData::inst ? UserData::inst->logindaylink.get() : 1);
-  WriteSingleAttrib("logintime", ServerDateText());
+void CAnalytics::OnLevelStart(int32_t level) {
+  WriteSingleAttrib("level_start", level);
 }
-void CAnalytics::OnAppEnd(const std::string& endPosition) {
-  Event("app_end", {{"end_position", endPosition}});
-}
-void CAnalytics::SendUserAtSave() {
-  // The profile snapshot of every save is built by the analytics client; nothing goes out
-  // from here yet.
-}
-void CAnalytics::isNewPlayer() {
-  Event("NewPlayer", {{"idata", 1}});
-}
-void CAnalytics::InitAnalytic() {
-  calls.clear();
-  userProperties.clear();
-}
-void CAnalytics::OnLogAdjustUserPlayTime(float timer) {
-  // Only recorded: the play-time milestone is sent with the attribution events.
-  Note("OnLogAdjustUserPlayTime", nlohmann::json{{"timer", timer}});
-}
-
-void CAnalytics::OnLoadingDays() {
-  if (!UserData::inst) return;
-  WriteSingleAttrib("loading_days", UserData::inst->logindaycount.get());
-}
-
 void CAnalytics::OnMusicStateChange(int32_t musicState) {
   WriteSingleAttrib("music_state", musicState);
 }
-
 void CAnalytics::OnSoundStateChange(int32_t soundState) {
   WriteSingleAttrib("sound_state", soundState);
 }
+void CAnalytics::OnVibratorStateChange(int32_t vibratorState) {
+  WriteSingleAttrib("vibrator_state", vibratorState);
+}
+void CAnalytics::OnTotalWatchRewardFrequency() {
+  if (UserDataStorage::inst)
+    WriteSingleAttrib("reward_frequency", UserDataStorage::inst->totalWatchVideo);
+}
+void CAnalytics::OnInterstitialFrequency() {
+  if (UserDataStorage::inst)
+    WriteSingleAttrib("interstitial_frequency", UserDataStorage::inst->totalInterstitialNum);
+}
+void CAnalytics::OnUsePacket() {
+  if (UserDataStorage::inst)
+    WriteSingleAttrib("use_packet", UserDataStorage::inst->totalPacketGetSucceedNum);
+}
+void CAnalytics::OnCheckinTimes() {
+  if (UserDataStorage::inst) WriteSingleAttrib("checkin_times", UserDataStorage::inst->checkInDays);
+}
+void CAnalytics::UserPiggyGetNum() {
+  if (UserDataStorage::inst)
+    WriteSingleAttrib("piggygot_totaltimes", UserDataStorage::inst->totalPiggyGetNum);
+}
+void CAnalytics::OnLoadingDays() {
+  if (UserData::inst) WriteSingleAttrib("loading_days", UserData::inst->logindaycount.get());
+}
+void CAnalytics::UserTotalWithdrawNum(float total) {
+  WriteSingleAttrib("withdraw_totalmoney", Single(total));
+}
+void CAnalytics::UserAmountNum() {
+  if (UserDataStorage::inst)
+    WriteSingleAttrib("withdraw_lefttimes", Single(UserDataStorage::inst->userAmount));
+}
+void CAnalytics::UserTotalWithdrawFrequency(int32_t total) {
+  WriteSingleAttrib("withdraw_totaltimes", total);
+}
+void CAnalytics::SendUserDay() {
+  lumoUserDataDict["dayloginavg"] = Single(1.0f);
+  lumoUserDataDict["daylink"] = UserData::inst ? UserData::inst->logindaylink.get() : 1;
+  lumoUserDataDict["logintime"] = ServerDateText();
+  WriteUser();
+}
+
+// ---- start-up ----
 
 void CAnalytics::AppStartEvent(const std::string& step) {
   appStartSteps.push_back(step);
 }
 
-void CAnalytics::AppLoadErrEvent(const std::string& step) {
-  appLoadErrors.push_back({{"stype", step}, {"timesec", static_cast<int32_t>(GetApp().Time())}});
-}
+void CAnalytics::SendUserAtSave() {}
 
-void CAnalytics::UserAmountNum() {
-  if (UserDataStorage::inst)
-    WriteSingleAttrib("withdraw_lefttimes", UserDataStorage::inst->userAmount);
-}
-
-void CAnalytics::UserTotalWithdrawNum(float total) {
-  WriteSingleAttrib("withdraw_totalmoney", total);
-}
-
-void CAnalytics::UserPiggyGetNum() {
-  if (UserDataStorage::inst)
-    WriteSingleAttrib("piggygot_totaltimes", UserDataStorage::inst->totalPiggyGetNum);
-}
-
-void CAnalytics::OnUsePacket() {
-  if (UserDataStorage::inst)
-    WriteSingleAttrib("use_packet", UserDataStorage::inst->totalPacketGetSucceedNum);
-}
-
-void CAnalytics::UserTotalWithdrawFrequency(int32_t total) {
-  WriteSingleAttrib("withdraw_totaltimes", total);
-}
-
-void CAnalytics::OnWithDrawSuccess(int32_t index, int32_t amount) {
-  Note("OnWithDrawSuccess", nlohmann::json{{"index", index}, {"amount", amount}});
-}
+// ---- attribution milestones ----
 
 void CAnalytics::OnUserWithdrawSucceed(int32_t frequency) {
   Note("OnUserWithdrawSucceed", nlohmann::json{{"frequency", frequency}});
-}
-
-void CAnalytics::OnSwipeVerificationSucceed() {
-  Note("OnSwipeVerificationSucceed", nlohmann::json::object());
 }
 
 void CAnalytics::OnLogAdjustUserLevel(int32_t level) {
   Note("OnLogAdjustUserLevel", nlohmann::json{{"level", level}});
 }
 
-void CAnalytics::OnClickWechatLogin() {
-  Event("click_wechat_login", {});
-}
-
-void CAnalytics::OnLoginSucceed() {
-  Event("login_succeed", {});
-}
-
-void CAnalytics::OnLoginFail(const std::string& reason) {
-  Event("login_fail", {{"reason", reason}});
-}
-
-void CAnalytics::OnSettingClick() {
-  Event("setting_click", {});
-}
-
-void CAnalytics::OnSettingClose() {
-  Event("setting_close", {});
-}
-
-void CAnalytics::OnVibratorStateChange(int32_t vibratorState) {
-  WriteSingleAttrib("vibrator_state", vibratorState);
+void CAnalytics::OnLogAdjustUserPlayTime(float timer) {
+  Note("OnLogAdjustUserPlayTime", nlohmann::json{{"timer", timer}});
 }

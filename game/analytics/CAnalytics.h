@@ -1,14 +1,20 @@
-// The game's analytics vocabulary: the user properties and events it reports. A component of
-// the start-up object, reached through inst.
+// The game's analytics vocabulary: one operation per thing worth counting. Each builds an event
+// (typed properties in the order added) or a user-profile update and hands it to the SDK
+// analytics bridge; a property of the wrong type is refused. A component of the start-up
+// object, reached through inst (and as the start-up frame's analytic).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/Component.h"
+#include "game/analytics/AnalyticDes.h"
+#include "game/analytics/AnalyticKey.h"
 
 class CAnalytics : public engine::Component {
  public:
@@ -16,120 +22,168 @@ class CAnalytics : public engine::Component {
 
   void Awake() override;
 
-  // Called by the start-up before the first event: starts with nothing recorded.
+  // ---- The machinery ----
+  // Called by the start-up before the first event: both maps and the type cache start empty.
   void InitAnalytic();
-  // "NewPlayer": a new player's first start.
-  void isNewPlayer();
+  // Adds one property to the event being built when the value is of exactly the type the key
+  // accepts; otherwise drops it with the error line. For 32-bit integers, doubles,
+  // single-precision numbers and texts.
+  template <class T>
+  void Adds(AnalyticKey key, const T& value);
+  // Sends the event being built under that name and empties it.
+  void WriteAnalytic(const std::string& analyticType);
+  // Sends the user properties being built and empties them.
+  void WriteUser();
   // Adds one user property and sends it at once.
   void WriteSingleAttrib(const std::string& key, const nlohmann::json& data);
-  // "loading_days": the login day count of the legacy user record.
-  void OnLoadingDays();
-  // "music_state" and "sound_state": a switch of the settings panel changed (1 on, 0 off).
-  void OnMusicStateChange(int32_t musicState);
-  void OnSoundStateChange(int32_t soundState);
 
-  // A step of the app's start ("load_main_scene", "load_resource", "load_game_json" ...).
-  void AppStartEvent(const std::string& step);
-  // The remote configuration failed to load: "AppLoadErrEvent" with the step and the whole
-  // seconds since the app started.
-  void AppLoadErrEvent(const std::string& step);
+  // The event being built (key -> value, in the order added), the user properties being built,
+  // and the accepted type of each key used so far.
+  nlohmann::ordered_map<AnalyticKey, nlohmann::ordered_json> lumoDataDict;
+  nlohmann::ordered_json lumoUserDataDict = nlohmann::ordered_json::object();
+  std::map<AnalyticKey, std::string> eNumDesDic;
 
-  // The start steps and the load-error events given so far, in order; sending them on is the
-  // job of the analytics client.
-  std::vector<std::string> appStartSteps;
-  std::vector<nlohmann::json> appLoadErrors;
-
-  // User properties of the balance, the total withdrawn, the piggy-bank takes, the packets
-  // granted and the withdrawals on record.
-  void UserAmountNum();
-  void UserTotalWithdrawNum(float total);
-  void UserPiggyGetNum();
-  void OnUsePacket();
-  void UserTotalWithdrawFrequency(int32_t total);
-  // Events: a withdrawal succeeded (option, yuan x 10000), the withdrawal-count milestones, a
-  // passed captcha, a won level's attribution.
-  void OnWithDrawSuccess(int32_t index, int32_t amount);
-  void OnUserWithdrawSucceed(int32_t frequency);
-  void OnSwipeVerificationSucceed();
-  void OnLogAdjustUserLevel(int32_t level);
-
-  // Login screen and settings panel events: "click_wechat_login", "login_succeed",
-  // "login_fail" (with its reason), "setting_click", "setting_close"; the user property
-  // "vibrator_state" (1 on, 0 off).
-  void OnClickWechatLogin();
-  void OnLoginSucceed();
-  void OnLoginFail(const std::string& reason);
-  void OnSettingClick();
-  void OnSettingClose();
-  void OnVibratorStateChange(int32_t vibratorState);
-
-  // ---- Level flow and game screen ----
-  // "firstreach_homepage" / "reach_homepage" with the seconds since the app started.
-  void OnReachHomeList(double timeconsuming);
-  void OnReachHome(double timeconsuming);
-  // "link_start" (level, first_begin) and "link_complete" (level, duration).
-  void OnLevelStartEvent(int32_t level, int32_t firstBegin);
-  void OnLevelComplete(int32_t level, int32_t duration);
-  // User property "level_start" (the restart button sends 0).
-  void OnLevelStart(int32_t level);
-  // Buttons of the game screen, without properties.
-  void OnWithdrawClick();
-  void OnDailyCheckInClick();
-  void OnPiggyClick();
-
-  // ---- Red packets and ads (position names) ----
+  // ---- Events with properties ----
+  // Rewarded videos: asked for by a screen (packet position), the first request of an attempt
+  // (ad type), paid (position of the ad type, first_begin 1), clicked.
   void OnRewardRequest(const std::string& position);
   void OnReawrdRequestFrist(const std::string& position);
   void OnRewardShow(const std::string& position);
+  void OnRewardClick(const std::string& position);
+  // Interstitials and interstitial pages.
   void OnInterstitialRequest(const std::string& position);
   void OnInterstitialShow(const std::string& position);
   void OnInterstitialClick(const std::string& position);
   void OnIntersPageRequest(const std::string& position);
   void OnIntersPageShow(const std::string& position);
   void OnIntersPageClick(const std::string& position);
+  // Impressions: "Ecpm_show" with the format and the eCPM, "Ecpm_null" with the format.
+  void OnAdShowCallBack(const std::string& type, double value);
+  void OnEcpmNull(const std::string& type);
+  // Levels: "link_start" (level, first_begin) and "link_complete" (level, duration).
+  void OnLevelStartEvent(int32_t level, int32_t firstBegin);
+  void OnLevelComplete(int32_t level, int32_t duration);
+  // Red packets by position; result = coupons x 10000.
   void OnPacketGet(const std::string& position);
   void OnPacketOpen(const std::string& position);
-  // result = coupons x 10000.
   void OnPacketGot(const std::string& position, int32_t result);
   void OnPacketClose(const std::string& position);
-  // User properties "reward_frequency" and "interstitial_frequency" from the record's counters.
-  void OnTotalWatchRewardFrequency();
-  void OnInterstitialFrequency();
-
-  // ---- Start-up ----
-  // First start: user properties "first_open_time", "network", "install_version" and the event
-  // "first_open_time".
-  void OnFirstOpen();
-  void OnFirstAppOpen();
-  void OnNetwork();
-  void OnInstallVersion();
-  // Every start of the main interface: "current_version", "game_start", "last_login".
-  void CurrentVersion();
-  void OnGameStart();
-  void LastLogin();
-  // "dayloginavg", "daylink", "logintime" when the main screen shows after loading.
-  void SendUserDay();
+  // Tasks and achievements: go-to and claim buttons (place from 1), and the tabs by position.
+  void OnTaskClick(int32_t index);
+  void OnTaskGet(int32_t index);
+  void OnAchieveClick(int32_t index);
+  void OnAchieveGet(int32_t index);
+  void OnTaskClick(const std::string& position);
+  // Check-in screen by how it was opened; done with the check-in days.
+  void OnDailyCheckInShow(const std::string& openMode);
+  void OnDailyCheckInClick(const std::string& openMode);
+  void OnDailyCheckInDone(const std::string& openMode, int32_t days);
+  void OnDailyCheckInCloseClick(const std::string& openMode);
+  // Piggy bank by how it was opened.
+  void OnPiggyShow(const std::string& openMode);
+  void OnPiggyClick(const std::string& openMode);
+  void OnPiggySuccess(const std::string& openMode);
+  // A withdrawal succeeded: the option and the amount (yuan x 10000).
+  void OnWithDrawSuccess(int32_t index, int32_t amount);
+  // The home screen reached (the first time, and every time), seconds since the app started.
+  void OnReachHomeList(double timeconsuming);
+  void OnReachHome(double timeconsuming);
+  void OnLoginFail(const std::string& reason);
   // "app_end" with the last place of the player when the app goes to the background.
   void OnAppEnd(const std::string& endPosition);
-  // The user snapshot sent at every save.
+  // The remote configuration failed to load: the step and the whole seconds since the start.
+  void AppLoadErrEvent(const std::string& step);
+  // "NewPlayer": a new player's first start.
+  void isNewPlayer();
+
+  // ---- Events without properties ----
+  void OnFirstAppOpen();              // "first_open_time"
+  void OnGameStart();                 // "game_start"
+  void OnWithdrawClick();             // "withdraw_click", the wallet button of the game screen
+  void OnWithdrawClose();             // "withdraw_close"
+  void OnSettingClick();              // "setting_click"
+  void OnSettingClose();              // "setting_close"
+  void OnTaskClose();                 // "task_close"
+  void OnDailyCheckInClick();         // "checkin_click", the check-in button of the game screen
+  void OnPiggyClick();                // "piggy_click", the piggy-bank button of the game screen
+  void OnPiggyClose();                // "piggy_close"
+  void OnClickWechatLogin();          // "click_wechat_login"
+  void OnLoginSucceed();              // "login_succeed"
+  void OnSwipeVerificationShow();     // "picture_show", the withdrawal captcha shown
+  void OnSwipeVerificationSucceed();  // "picture_success", and passed
+
+  // ---- User properties ----
+  // The first start: "first_open_time" (server date), "network" (channel), "install_version".
+  void OnFirstOpen();
+  void OnNetwork();
+  void OnInstallVersion();
+  // Every start of the main interface: "current_version", "last_login".
+  void CurrentVersion();
+  void LastLogin();
+  // "level_start" (the restart button sends 0).
+  void OnLevelStart(int32_t level);
+  // The switches (1 on, 0 off).
+  void OnMusicStateChange(int32_t musicState);
+  void OnSoundStateChange(int32_t soundState);
+  void OnVibratorStateChange(int32_t vibratorState);
+  // Counters of the player record: "reward_frequency", "interstitial_frequency", "use_packet",
+  // "checkin_times", "piggygot_totaltimes"; of the legacy record: "loading_days".
+  void OnTotalWatchRewardFrequency();
+  void OnInterstitialFrequency();
+  void OnUsePacket();
+  void OnCheckinTimes();
+  void UserPiggyGetNum();
+  void OnLoadingDays();
+  // The account: "withdraw_totalmoney" (total withdrawn), "withdraw_lefttimes" (the balance),
+  // "withdraw_totaltimes" (withdrawals on record).
+  void UserTotalWithdrawNum(float total);
+  void UserAmountNum();
+  void UserTotalWithdrawFrequency(int32_t total);
+  // "dayloginavg", "daylink", "logintime" when the main screen shows after loading.
+  void SendUserDay();
+
+  // ---- Start-up ----
+  // A step of the app's start ("load_main_scene", "load_resource", "load_game_json" ...); kept
+  // in order for the start-up's own record: no event goes out for it.
+  void AppStartEvent(const std::string& step);
+  std::vector<std::string> appStartSteps;
+  // The user snapshot of every save: nothing goes out for it.
   void SendUserAtSave();
-  // The play-time attribution step with the seconds played (with the attribution events).
+
+  // ---- Attribution milestones (with the attribution events) ----
+  void OnUserWithdrawSucceed(int32_t frequency);
+  void OnLogAdjustUserLevel(int32_t level);
   void OnLogAdjustUserPlayTime(float timer);
 
   // The journals below are kept for the tests to read while the Java bridge records its calls
   // (everything in them has gone to the analytics bridge already); a long run (the desktop
   // game) switches recording off.
-  // The user properties given so far, in order; sending them on to the analytics bridge is
-  // the job of the analytics client.
+  // The user properties given so far, in order.
   std::vector<std::pair<std::string, nlohmann::json>> userProperties;
-  // The event calls made so far (name and arguments), in order, until the analytics client
-  // sends them.
+  // The events sent so far (name and properties), in order.
   std::vector<std::pair<std::string, nlohmann::json>> calls;
 
  private:
+  // The type the key accepts, from the cache or its own type name (then cached).
+  const std::string& AcceptedType(AnalyticKey key);
+  // Adds a value of the named type, or drops it with the error line.
+  void AddChecked(AnalyticKey key, nlohmann::ordered_json value, const char* valueType);
+  // An event without properties: sent with no map.
+  void Event(const std::string& name);
   // Adds a call to the journal (when it is kept).
   void Note(const std::string& name, nlohmann::json args);
-  // Records an event and sends it to the analytics bridge (without a map when it has no
-  // properties).
-  void Event(const std::string& name, nlohmann::ordered_json props);
 };
+
+template <class T>
+void CAnalytics::Adds(AnalyticKey key, const T& value) {
+  if constexpr (std::is_same_v<T, int32_t>)
+    AddChecked(key, value, AnalyticDes::Int32);
+  else if constexpr (std::is_same_v<T, double>)
+    AddChecked(key, value, AnalyticDes::Double);
+  else if constexpr (std::is_same_v<T, float>)
+    AddChecked(key, value, "Single");  // no key takes single precision: callers convert
+  else if constexpr (std::is_convertible_v<T, std::string>)
+    AddChecked(key, std::string(value), AnalyticDes::String);
+  else
+    static_assert(sizeof(T) == 0, "Adds takes 32-bit integers, doubles, floats and texts");
+}

@@ -133,8 +133,9 @@ engine::Routine UIMain::SceneStart() {
 
 void UIMain::LogUserFirstStartApp() {
   CAnalytics* analytics = CAnalytics::inst;
-  if (!OnlyOnce::get(OnlyOnceKey::firstStartApp) && CVemora::instance &&
-      CVemora::instance->inited) {
+  // The ad logic is there (it started with the scene; the analytics library is reached through
+  // it): its attribution SDKs start later, at activation, which the first start must not wait for.
+  if (!OnlyOnce::get(OnlyOnceKey::firstStartApp) && CVemora::instance) {
     if (analytics) {
       analytics->OnFirstOpen();
       analytics->OnFirstAppOpen();

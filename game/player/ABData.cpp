@@ -130,7 +130,5 @@ void ABData::AddNewUserTests(UserData& user) {
 }
 
 std::string ABData::GetChannelName() {
-  // The channel of the build, as the ad logic's channel lookup answers it on this platform.
-  auto* app = engine::App::Current();
-  return app ? app->SettingString("channelName") : "";
+  return channelSource ? channelSource->GetChannelName() : std::string();
 }

@@ -55,7 +55,17 @@ class ABData {
 
   // A new record: lists the configured new-user tests this installation may join.
   static void AddNewUserTests(UserData& user);
-  // The distribution channel the channel lists are compared with.
+
+  // Where the distribution channel comes from: the ad logic's lookup (CVemora.GetChannelName),
+  // which the ad controller lends to this floor while it exists.
+  class ChannelSource {
+   public:
+    virtual ~ChannelSource() = default;
+    virtual std::string GetChannelName() = 0;
+  };
+  static inline ChannelSource* channelSource = nullptr;
+  // The distribution channel the channel lists are compared with (and analytics and the
+  // configuration report): the ad logic's answer; "" while there is no ad logic.
   static std::string GetChannelName();
 
  private:

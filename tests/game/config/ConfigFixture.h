@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/App.h"
 #include "engine/Files.h"
+#include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/UINetErr.h"
 #include "game/app/gameRoot.h"
@@ -63,6 +65,8 @@ class ConfigFixture : public ::testing::Test {
     game = &root->AddComponent<gameRoot>();
     loader->screens = game;
     db = &root->AddComponent<DB>();
+    // The ad logic answers the distribution channel.
+    app->CreateObject("CVemora")->AddComponent<CVemora>();
     engine::Object* dialog = app->CreateObject("uiNetErr");
     netErr = &dialog->AddComponent<UINetErr>();
     dialog->SetActive(false);
@@ -88,16 +92,22 @@ class ConfigFixture : public ::testing::Test {
   // The load handed over to the start-up.
   bool HandedOver() const { return StartSteps("load_cdn_pkg") > 0; }
   // The load ended in the error dialog.
-  bool Refused() const { return !analytics->appLoadErrors.empty(); }
+  bool Refused() const { return !LoadErrors().empty(); }
+  // The "AppLoadErrEvent" events sent so far (their properties).
+  std::vector<nlohmann::json> LoadErrors() const {
+    std::vector<nlohmann::json> out;
+    for (const auto& [name, props] : analytics->calls)
+      if (name == "AppLoadErrEvent") out.push_back(props);
+    return out;
+  }
 
   // Starts a load and steps until it handed over or failed.
   void RunLoad() {
-    const size_t errorsBefore = analytics->appLoadErrors.size();
+    const size_t errorsBefore = LoadErrors().size();
     const int overBefore = StartSteps("load_cdn_pkg");
     loader->LoadCdnVer();
     ASSERT_TRUE(StepUntil([&] {
-      return StartSteps("load_cdn_pkg") > overBefore ||
-             analytics->appLoadErrors.size() > errorsBefore;
+      return StartSteps("load_cdn_pkg") > overBefore || LoadErrors().size() > errorsBefore;
     }));
   }
 

@@ -88,7 +88,7 @@ TEST_F(ConfigLoaderTest, AGoodDocumentIsTakenCachedAndHandedOverInOrder) {
   EXPECT_FALSE(loader->loaderror);
   EXPECT_EQ(analytics->appStartSteps,
             (std::vector<std::string>{"load_resource", "load_game_json", "load_cdn_pkg"}));
-  EXPECT_TRUE(analytics->appLoadErrors.empty());
+  EXPECT_TRUE(LoadErrors().empty());
   // The legacy store and the player object are up.
   ASSERT_NE(UserData::inst, nullptr);
   ASSERT_TRUE(game->HeroPlayer);
@@ -165,8 +165,8 @@ TEST_F(ConfigLoaderTest, AFirstStartWithoutNetworkEndsInTheErrorDialogAndARetryF
   EXPECT_FALSE(HandedOver());
   EXPECT_EQ(loader->config, nullptr);
   EXPECT_EQ(UserData::inst, nullptr);  // the legacy store waits for the configuration
-  ASSERT_EQ(analytics->appLoadErrors.size(), 1u);
-  EXPECT_EQ(analytics->appLoadErrors[0]["stype"], "load_game_json");
+  ASSERT_EQ(LoadErrors().size(), 1u);
+  EXPECT_EQ(LoadErrors()[0]["stype"], "load_game_json");
   EXPECT_TRUE(log.Contains("Http获取远程参数请求失败2"));
   EXPECT_FALSE(engine::files::Exists(CachePath()));
   // The dialog offers "重试".

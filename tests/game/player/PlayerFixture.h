@@ -19,6 +19,7 @@
 
 #include "engine/App.h"
 #include "engine/Files.h"
+#include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/NetworkScreens.h"
 #include "game/app/gameRoot.h"
@@ -88,6 +89,8 @@ class PlayerFixture : public ::testing::Test {
     net_->screens = &game_->ReplyScreens();
     root->GetComponent<XMLRoot>()->screens = game_;
     db_ = &root->AddComponent<DB>();
+    // The ad logic answers the distribution channel.
+    app_->CreateObject("CVemora")->AddComponent<CVemora>();
     configJson::Use(&config_);
   }
 

@@ -331,7 +331,7 @@ TEST_F(NetworkManagerTest, AWithdrawalReplyIsShownByItsCode) {
     EXPECT_EQ(record->userWithdrawFrequency, c.frequency);
     EXPECT_EQ(purse->curChooseWithdrawRecords.has_value(), c.code != 6000);
     if (c.code == 6000) {
-      EXPECT_EQ(Calls("OnWithDrawSuccess"), (std::vector<Json>{{{"index", 2}, {"amount", 3000}}}));
+      EXPECT_EQ(Calls("withdraw_success"), (std::vector<Json>{{{"index", 2}, {"amount", 3000}}}));
       EXPECT_EQ(Calls("OnUserWithdrawSucceed"), (std::vector<Json>{{{"frequency", 1}}}));
       // The attribution and analytics events go through the Android library.
       auto reyun = bridge::java::JavaEnv::Get().CallsOf("setTrackingEvent");
@@ -347,7 +347,7 @@ TEST_F(NetworkManagerTest, AWithdrawalReplyIsShownByItsCode) {
       ASSERT_EQ(withdraw.size(), 1u);
       EXPECT_EQ(withdraw[0], (bridge::java::JavaArgs{"withdraw", "null"}));
     } else {
-      EXPECT_TRUE(Calls("OnWithDrawSuccess").empty());
+      EXPECT_TRUE(Calls("withdraw_success").empty());
       EXPECT_TRUE(bridge::java::JavaEnv::Get().CallsOf("setTrackingEvent").empty());
     }
   }
@@ -385,7 +385,7 @@ TEST_F(NetworkManagerTest, TheCaptchaOpensTheSliderOrGoesStraightToTheWithdrawal
   EXPECT_EQ(Requests("/user/checkCaptchaValue")[0].params["captchaValue"], key);
   ASSERT_EQ(Requests("/account/withdraw/create").size(), 1u);
   EXPECT_EQ(Requests("/account/withdraw/create")[0].params["captchaValue"], key);
-  EXPECT_EQ(Calls("OnSwipeVerificationSucceed").size(), 1u);
+  EXPECT_EQ(Calls("picture_success").size(), 1u);
 
   // No check needed: the withdrawal is requested at once, without a captcha value.
   Answer("/user/getCaptchaValue", 6000, Json{{"needCheck", 0}, {"captchaValue", ""}});
