@@ -97,12 +97,10 @@ void CAnalytics::Note(const std::string& name, nlohmann::json args) {
 // ---- events with properties ----
 
 void CAnalytics::OnRewardRequest(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("reward_request");
+  Send("reward_request", AnalyticKey::position, position);
 }
 void CAnalytics::OnReawrdRequestFrist(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("reward1_request");
+  Send("reward1_request", AnalyticKey::position, position);
 }
 void CAnalytics::OnRewardShow(const std::string& position) {
   Adds(AnalyticKey::position, position);
@@ -110,32 +108,25 @@ void CAnalytics::OnRewardShow(const std::string& position) {
   WriteAnalytic("reward_show");
 }
 void CAnalytics::OnRewardClick(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("reward_click");
+  Send("reward_click", AnalyticKey::position, position);
 }
 void CAnalytics::OnInterstitialRequest(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("interstitial_request");
+  Send("interstitial_request", AnalyticKey::position, position);
 }
 void CAnalytics::OnInterstitialShow(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("interstitial_show");
+  Send("interstitial_show", AnalyticKey::position, position);
 }
 void CAnalytics::OnInterstitialClick(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("interstitial_click");
+  Send("interstitial_click", AnalyticKey::position, position);
 }
 void CAnalytics::OnIntersPageRequest(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("newinterstitial_request");
+  Send("newinterstitial_request", AnalyticKey::position, position);
 }
 void CAnalytics::OnIntersPageShow(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("newinterstitial_show");
+  Send("newinterstitial_show", AnalyticKey::position, position);
 }
 void CAnalytics::OnIntersPageClick(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("newinterstitial_click");
+  Send("newinterstitial_click", AnalyticKey::position, position);
 }
 void CAnalytics::OnAdShowCallBack(const std::string& type, double value) {
   Adds(AnalyticKey::type, type);
@@ -143,8 +134,7 @@ void CAnalytics::OnAdShowCallBack(const std::string& type, double value) {
   WriteAnalytic("Ecpm_show");
 }
 void CAnalytics::OnEcpmNull(const std::string& type) {
-  Adds(AnalyticKey::type, type);
-  WriteAnalytic("Ecpm_null");
+  Send("Ecpm_null", AnalyticKey::type, type);
 }
 void CAnalytics::OnLevelStartEvent(int32_t level, int32_t firstBegin) {
   Adds(AnalyticKey::level, level);
@@ -157,12 +147,10 @@ void CAnalytics::OnLevelComplete(int32_t level, int32_t duration) {
   WriteAnalytic("link_complete");
 }
 void CAnalytics::OnPacketGet(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("packet_get");
+  Send("packet_get", AnalyticKey::position, position);
 }
 void CAnalytics::OnPacketOpen(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("packet_open");
+  Send("packet_open", AnalyticKey::position, position);
 }
 void CAnalytics::OnPacketGot(const std::string& position, int32_t result) {
   Adds(AnalyticKey::position, position);
@@ -170,36 +158,28 @@ void CAnalytics::OnPacketGot(const std::string& position, int32_t result) {
   WriteAnalytic("packet_got");
 }
 void CAnalytics::OnPacketClose(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("packet_close");
+  Send("packet_close", AnalyticKey::position, position);
 }
 void CAnalytics::OnTaskClick(int32_t index) {
-  Adds(AnalyticKey::index, index);
-  WriteAnalytic("daily_task_click");
+  Send("daily_task_click", AnalyticKey::index, index);
 }
 void CAnalytics::OnTaskGet(int32_t index) {
-  Adds(AnalyticKey::index, index);
-  WriteAnalytic("daily_task_get");
+  Send("daily_task_get", AnalyticKey::index, index);
 }
 void CAnalytics::OnAchieveClick(int32_t index) {
-  Adds(AnalyticKey::index, index);
-  WriteAnalytic("achievement_task_click");
+  Send("achievement_task_click", AnalyticKey::index, index);
 }
 void CAnalytics::OnAchieveGet(int32_t index) {
-  Adds(AnalyticKey::index, index);
-  WriteAnalytic("achievement_task_get");
+  Send("achievement_task_get", AnalyticKey::index, index);
 }
 void CAnalytics::OnTaskClick(const std::string& position) {
-  Adds(AnalyticKey::position, position);
-  WriteAnalytic("task_click");
+  Send("task_click", AnalyticKey::position, position);
 }
 void CAnalytics::OnDailyCheckInShow(const std::string& openMode) {
-  Adds(AnalyticKey::open_mode, openMode);
-  WriteAnalytic("checkin_show");
+  Send("checkin_show", AnalyticKey::open_mode, openMode);
 }
 void CAnalytics::OnDailyCheckInClick(const std::string& openMode) {
-  Adds(AnalyticKey::open_mode, openMode);
-  WriteAnalytic("checkin_click");
+  Send("checkin_click", AnalyticKey::open_mode, openMode);
 }
 void CAnalytics::OnDailyCheckInDone(const std::string& openMode, int32_t days) {
   Adds(AnalyticKey::open_mode, openMode);
@@ -207,20 +187,16 @@ void CAnalytics::OnDailyCheckInDone(const std::string& openMode, int32_t days) {
   WriteAnalytic("checkin_done");
 }
 void CAnalytics::OnDailyCheckInCloseClick(const std::string& openMode) {
-  Adds(AnalyticKey::open_mode, openMode);
-  WriteAnalytic("checkin_close");
+  Send("checkin_close", AnalyticKey::open_mode, openMode);
 }
 void CAnalytics::OnPiggyShow(const std::string& openMode) {
-  Adds(AnalyticKey::open_mode, openMode);
-  WriteAnalytic("piggy_show");
+  Send("piggy_show", AnalyticKey::open_mode, openMode);
 }
 void CAnalytics::OnPiggyClick(const std::string& openMode) {
-  Adds(AnalyticKey::open_mode, openMode);
-  WriteAnalytic("piggy_click");
+  Send("piggy_click", AnalyticKey::open_mode, openMode);
 }
 void CAnalytics::OnPiggySuccess(const std::string& openMode) {
-  Adds(AnalyticKey::open_mode, openMode);
-  WriteAnalytic("piggy_success");
+  Send("piggy_success", AnalyticKey::open_mode, openMode);
 }
 void CAnalytics::OnWithDrawSuccess(int32_t index, int32_t amount) {
   Adds(AnalyticKey::index, index);
@@ -228,20 +204,16 @@ void CAnalytics::OnWithDrawSuccess(int32_t index, int32_t amount) {
   WriteAnalytic("withdraw_success");
 }
 void CAnalytics::OnReachHomeList(double timeconsuming) {
-  Adds(AnalyticKey::timeconsuming, timeconsuming);
-  WriteAnalytic("firstreach_homepage");
+  Send("firstreach_homepage", AnalyticKey::timeconsuming, timeconsuming);
 }
 void CAnalytics::OnReachHome(double timeconsuming) {
-  Adds(AnalyticKey::timeconsuming, timeconsuming);
-  WriteAnalytic("reach_homepage");
+  Send("reach_homepage", AnalyticKey::timeconsuming, timeconsuming);
 }
 void CAnalytics::OnLoginFail(const std::string& reason) {
-  Adds(AnalyticKey::reason, reason);
-  WriteAnalytic("login_fail");
+  Send("login_fail", AnalyticKey::reason, reason);
 }
 void CAnalytics::OnAppEnd(const std::string& endPosition) {
-  Adds(AnalyticKey::end_position, endPosition);
-  WriteAnalytic("app_end");
+  Send("app_end", AnalyticKey::end_position, endPosition);
 }
 void CAnalytics::AppLoadErrEvent(const std::string& step) {
   Adds(AnalyticKey::stype, step);
@@ -249,8 +221,7 @@ void CAnalytics::AppLoadErrEvent(const std::string& step) {
   WriteAnalytic("AppLoadErrEvent");
 }
 void CAnalytics::isNewPlayer() {
-  Adds(AnalyticKey::idata, 1);
-  WriteAnalytic("NewPlayer");
+  Send("NewPlayer", AnalyticKey::idata, 1);
 }
 
 // ---- events without properties ----

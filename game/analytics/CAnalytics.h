@@ -170,6 +170,12 @@ class CAnalytics : public engine::Component {
   void AddChecked(AnalyticKey key, nlohmann::ordered_json value, const char* valueType);
   // An event without properties: sent with no map.
   void Event(const std::string& name);
+  // An event of one property.
+  template <class T>
+  void Send(const char* name, AnalyticKey key, const T& value) {
+    Adds(key, value);
+    WriteAnalytic(name);
+  }
   // Adds a call to the journal (when it is kept).
   void Note(const std::string& name, nlohmann::json args);
 };
