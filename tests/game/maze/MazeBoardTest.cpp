@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "MazeWorld.h"
 #include "bridge/java/JavaEnv.h"
 #include "bridge/standin/CommonUtilsStandin.h"
 #include "engine/Renderables.h"
 #include "game/maze/Floor.h"
-#include "game/maze/MazeWorld.h"
 
 namespace {
 

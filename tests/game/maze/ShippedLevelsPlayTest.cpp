@@ -2,8 +2,8 @@
 // swipes, until the game screen is told the level is complete.
 #include <gtest/gtest.h>
 
+#include "MazeWorld.h"
 #include "game/maze/MazeSolver.h"
-#include "game/maze/MazeWorld.h"
 
 namespace {
 
