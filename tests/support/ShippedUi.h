@@ -10,10 +10,10 @@
 
 #include "engine/App.h"
 #include "engine/Files.h"
-#include "engine/sdl/PngImage.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiContext.h"
+#include "support/PngImage.h"
 
 namespace testing_support {
 
@@ -38,8 +38,8 @@ inline bool RegisterShippedAtlases(engine::App& app) {
 
 // Draws the App's frame offscreen at width x height, writes test-output/<name> and reads it
 // back; null (with a test failure) when any of it fails.
-inline std::unique_ptr<sdl_test::PngImage> Shoot(engine::App& app, const std::string& name,
-                                                 int width, int height) {
+inline std::unique_ptr<PngImage> Shoot(engine::App& app, const std::string& name, int width,
+                                       int height) {
   std::string error;
   auto renderer = engine::sdl::SdlRenderer::Offscreen(width, height, &error);
   EXPECT_TRUE(renderer) << error;
@@ -48,7 +48,7 @@ inline std::unique_ptr<sdl_test::PngImage> Shoot(engine::App& app, const std::st
   std::filesystem::create_directories(RP_TEST_OUTPUT_DIR);
   const std::string path = std::string(RP_TEST_OUTPUT_DIR) + "/" + name;
   EXPECT_TRUE(renderer->SavePng(path, &error)) << error;
-  auto png = std::make_unique<sdl_test::PngImage>(path);
+  auto png = std::make_unique<PngImage>(path);
   EXPECT_TRUE(png->Loaded()) << path;
   return png;
 }

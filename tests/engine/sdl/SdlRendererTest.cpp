@@ -11,17 +11,17 @@
 #include "engine/Renderables.h"
 #include "engine/sdl/FontCache.h"
 #include "engine/sdl/FontFinder.h"
-#include "engine/sdl/PngImage.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlWindow.h"
+#include "support/PngImage.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using engine::Color;
 using engine::Vec3;
-using sdl_test::PngImage;
-using sdl_test::Rgba;
+using testing_support::PngImage;
+using testing_support::Rgba;
 
 constexpr int kW = 360, kH = 640;
 
@@ -80,7 +80,7 @@ class SceneFixture : public ::testing::Test {
 
   std::string Draw(engine::sdl::SdlRenderer& renderer, const std::string& name) {
     renderer.Render(app);
-    std::string path = sdl_test::OutputPath(name);
+    std::string path = testing_support::OutputPath(name);
     std::string error;
     EXPECT_TRUE(renderer.SavePng(path, &error)) << error;
     return path;
@@ -199,7 +199,7 @@ TEST(SdlRendererOutput, RectanglesAndImagesLandWhereAsked) {
   EXPECT_TRUE(renderer->DrawImage(dir.File("green.png"), {60, 60, 20, 20}));
   EXPECT_FALSE(renderer->DrawImage(dir.File("missing.png"), {0, 0, 10, 10}));
   EXPECT_NE(renderer->LastError().find("missing.png"), std::string::npos);
-  std::string path = sdl_test::OutputPath("primitives.png");
+  std::string path = testing_support::OutputPath("primitives.png");
   ASSERT_TRUE(renderer->SavePng(path, &error)) << error;
 
   PngImage png(path);

@@ -4,16 +4,16 @@
 #include <filesystem>
 
 #include "UiWorld.h"
-#include "engine/sdl/PngImage.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "support/PngImage.h"
 
 namespace {
 
-using sdl_test::PngImage;
-using sdl_test::Rgba;
+using testing_support::PngImage;
+using testing_support::Rgba;
 
 class UiPainterTest : public ::testing::Test {
  protected:

@@ -4,14 +4,14 @@
 #include <filesystem>
 
 #include "AccountWorld.h"
-#include "engine/sdl/PngImage.h"
+#include "support/PngImage.h"
 #include "support/ShippedUi.h"
 
 namespace {
 
 using account_test::AccountWorld;
-using sdl_test::PngImage;
-using sdl_test::Rgba;
+using testing_support::PngImage;
+using testing_support::Rgba;
 
 constexpr int kW = 720, kH = 1280;
 

@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "PopupWorld.h"
-#include "engine/sdl/PngImage.h"
+#include "support/PngImage.h"
 #include "support/ShippedUi.h"
 
 namespace {
 
-using sdl_test::PngImage;
-using sdl_test::Rgba;
+using testing_support::PngImage;
+using testing_support::Rgba;
 
 constexpr int kW = 720, kH = 1280;
 

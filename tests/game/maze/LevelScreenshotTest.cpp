@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "LevelWorld.h"
-#include "engine/sdl/PngImage.h"
+#include "support/PngImage.h"
 #include "support/ShippedUi.h"
 
 namespace {
@@ -15,8 +15,8 @@ namespace {
 using level_test::Json;
 using level_test::kDt;
 using level_test::LevelWorld;
-using sdl_test::PngImage;
-using sdl_test::Rgba;
+using testing_support::PngImage;
+using testing_support::Rgba;
 
 constexpr int kW = 720, kH = 1280;
 

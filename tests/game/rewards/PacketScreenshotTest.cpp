@@ -7,15 +7,15 @@
 #include <filesystem>
 
 #include "PacketWorld.h"
-#include "engine/sdl/PngImage.h"
+#include "support/PngImage.h"
 #include "support/ShippedUi.h"
 
 namespace {
 
 using packet_test::PacketServer;
 using packet_test::PacketWorld;
-using sdl_test::PngImage;
-using sdl_test::Rgba;
+using testing_support::PngImage;
+using testing_support::Rgba;
 
 class PacketScreenshot : public ::testing::Test {
  protected:

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace sdl_test {
+namespace testing_support {
 
 struct Rgba {
   int r, g, b, a;
@@ -60,4 +60,4 @@ inline std::string OutputPath(const std::string& name) {
   return (dir / name).string();
 }
 
-}  // namespace sdl_test
+}  // namespace testing_support
