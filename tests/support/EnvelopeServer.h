@@ -29,8 +29,6 @@ class EnvelopeServer {
       Seen s{req.method, req.path, req.body, {}};
       for (const auto& [k, v] : req.params) s.params[k] = v;
       seen_.push_back(std::move(s));
-      // One request per connection: a reused connection can stall a reply here for seconds.
-      res.set_header("Connection", "close");
       if (auto raw = raw_.find(req.path); raw != raw_.end()) {
         res.status = raw->second.status;
         res.set_content(raw->second.body, raw->second.contentType.c_str());

@@ -17,8 +17,10 @@ class ScriptedServer {
 
   httplib::Server& Routes() { return server_; }
 
-  // Binds a free port and serves on a thread of its own.
+  // Binds a free port and serves on a thread of its own, one request per connection: a reused
+  // connection can stall a reply for seconds, and stopping would wait out a kept-alive one.
   void Start() {
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::yield();
