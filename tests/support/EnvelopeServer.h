@@ -1,18 +1,21 @@
 // A scripted game server on loopback: each path answers a set envelope ({"code", "msg",
 // "records"}; success without records when unset) or a set raw reply (a picture, say), and every
-// request is noted with its method, body and parameters.
+// request is noted with its method, body and parameters. The replies to one path can be held
+// back until the test lets them go.
 #pragma once
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ScriptedServer.h"
+#include "support/ScriptedServer.h"
 
 namespace testing_support {
 
@@ -25,10 +28,14 @@ class EnvelopeServer {
 
   EnvelopeServer() {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
       Seen s{req.method, req.path, req.body, {}};
       for (const auto& [k, v] : req.params) s.params[k] = v;
       seen_.push_back(std::move(s));
+      if (holding_ && req.path == holdPath_) {
+        held_ += 1;
+        released_.wait(lock, [this] { return !holding_; });
+      }
       if (auto raw = raw_.find(req.path); raw != raw_.end()) {
         res.status = raw->second.status;
         res.set_content(raw->second.body, raw->second.contentType.c_str());
@@ -42,19 +49,45 @@ class EnvelopeServer {
     server_.Routes().Post(".*", handle);
     server_.Start();
   }
-  // Stops serving before the answers and the request log the handler reads go away.
-  ~EnvelopeServer() { server_.Stop(); }
+  // Lets held replies go and stops serving before the answers and the request log the handler
+  // reads go away.
+  ~EnvelopeServer() {
+    Release();
+    server_.Stop();
+  }
   EnvelopeServer(const EnvelopeServer&) = delete;
   EnvelopeServer& operator=(const EnvelopeServer&) = delete;
 
-  static std::string Envelope(int32_t code, const nlohmann::json& records) {
-    return nlohmann::json{
-        {"code", code}, {"msg", code == 6000 ? "success" : "fail"}, {"records", records}}
-        .dump();
+  // msg: "success" for 6000 and "fail" otherwise unless given (an empty one given with 6000
+  // still says "success").
+  static std::string Envelope(int32_t code, const nlohmann::json& records,
+                              const std::optional<std::string>& msg = std::nullopt) {
+    const std::string text = msg && !(code == 6000 && msg->empty()) ? *msg
+                             : code == 6000                         ? "success"
+                                                                    : "fail";
+    return nlohmann::json{{"code", code}, {"msg", text}, {"records", records}}.dump();
   }
-  void Answer(const std::string& path, int32_t code, const nlohmann::json& records) {
+  void Answer(const std::string& path, int32_t code, const nlohmann::json& records,
+              const std::optional<std::string>& msg = std::nullopt) {
     std::lock_guard<std::mutex> lock(mutex_);
-    answers_[path] = Envelope(code, records);
+    answers_[path] = Envelope(code, records, msg);
+  }
+  // Replies to this path wait until Release; HeldCount tells how many have come in meanwhile.
+  void Hold(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdPath_ = path;
+    holding_ = true;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      holding_ = false;
+    }
+    released_.notify_all();
+  }
+  int HeldCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return held_;
   }
   // A reply that is not an envelope, with its own status.
   void Raw(const std::string& path, int status, std::string body,
@@ -62,12 +95,12 @@ class EnvelopeServer {
     std::lock_guard<std::mutex> lock(mutex_);
     raw_[path] = {status, std::move(body), std::move(contentType)};
   }
-  // The requests to a path, in order, and just their bodies.
-  std::vector<Seen> Requests(const std::string& path) {
+  // The requests to a path (every request when empty), in order, and just their bodies.
+  std::vector<Seen> Requests(const std::string& path = "") {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Seen> out;
     for (const Seen& s : seen_)
-      if (s.path == path) out.push_back(s);
+      if (path.empty() || s.path == path) out.push_back(s);
     return out;
   }
   std::vector<std::string> Bodies(const std::string& path) {
@@ -87,6 +120,10 @@ class EnvelopeServer {
   std::map<std::string, std::string> answers_;
   std::map<std::string, RawReply> raw_;
   std::vector<Seen> seen_;
+  std::condition_variable released_;
+  std::string holdPath_;
+  bool holding_ = false;
+  int held_ = 0;
 };
 
 }  // namespace testing_support

@@ -22,6 +22,7 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::string Text() const { return out_.str(); }
+  void Clear() { out_.str(""); }
   bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
 
  private:

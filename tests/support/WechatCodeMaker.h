@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "Codec.h"
+#include "support/Codec.h"
 
 namespace testing_support {
 
