@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "UiWorld.h"
+#include "engine/Files.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutBuilder.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBehaviour.h"
+#include "engine/ui/UiContext.h"
 
 namespace {
 

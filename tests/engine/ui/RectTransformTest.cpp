@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiWorld.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "UiWorld.h"
+#include "engine/Files.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UiContext.h"
 
 namespace {
 

@@ -1,39 +1,22 @@
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "UiWorld.h"
-#include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "support/PngImage.h"
+#include "support/ScreenshotTest.h"
 
 namespace {
 
 using testing_support::PngImage;
 using testing_support::Rgba;
 
-class UiPainterTest : public ::testing::Test {
+class UiPainterTest : public testing_support::ScreenshotTest {
  protected:
   static constexpr int kW = 360, kH = 640;  // the canvas at 0.25 pixels per unit
-  void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    std::filesystem::create_directories(RP_TEST_OUTPUT_DIR);
-  }
-  void TearDown() override { SDL_Quit(); }
-
   // Renders the world offscreen and reads the frame back.
-  std::unique_ptr<PngImage> Render(ui_test::UiWorld& w, const std::string& name) {
-    std::string error;
-    auto renderer = engine::sdl::SdlRenderer::Offscreen(kW, kH, &error);
-    EXPECT_TRUE(renderer) << error;
-    if (!renderer) return nullptr;
-    renderer->Render(w.app);
-    const std::string path = std::string(RP_TEST_OUTPUT_DIR) + "/" + name;
-    EXPECT_TRUE(renderer->SavePng(path, &error)) << error;
-    return std::make_unique<PngImage>(path);
+  static std::unique_ptr<PngImage> Render(ui_test::UiWorld& w, const std::string& name) {
+    return w.Shoot(name, kW, kH);
   }
 };
 

@@ -16,11 +16,11 @@ constexpr float kDt = 1.f / 60;
 
 // The four sign-in reads answered with usable records.
 void AnswerSignInReads(AccountWorld& w) {
-  w.server.Answer("/user/info", 6000,
-                  Json{{"nickname", "阿花"}, {"invitationCode", "100007"}, {"openId", "o-1"}});
-  w.server.Answer("/account/info", 6000, Json{{"coinTotal", 800}, {"cashWithdrawAvailable", 0}});
-  w.server.Answer("/user/content/info", 6000, Json{{"content1", ""}});
-  w.server.Answer("/account/withdraw/dictionary", 6000, Json::array());
+  w.server->Answer("/user/info", 6000,
+                   Json{{"nickname", "阿花"}, {"invitationCode", "100007"}, {"openId", "o-1"}});
+  w.server->Answer("/account/info", 6000, Json{{"coinTotal", 800}, {"cashWithdrawAvailable", 0}});
+  w.server->Answer("/user/content/info", 6000, Json{{"content1", ""}});
+  w.server->Answer("/account/withdraw/dictionary", 6000, Json::array());
 }
 
 TEST(LoginUI, ShowingTheScreenTurnsTheAgreementOnAndAddsTheSignInPlaceOnce) {
@@ -58,10 +58,10 @@ TEST(LoginUI, ALoginPressThatCannotGoOnShowsOneTipAndDoesNotCallWechat) {
     w.Tap("LoginBtn");
     EXPECT_TRUE(w.Shown("tips_Obj")) << c.name;
     EXPECT_EQ(w.Get<engine::ui::Text>("tips_Text")->text, c.tip) << c.name;
-    EXPECT_EQ(w.JavaCalls("WechatLogin"), 0u) << c.name;
+    EXPECT_EQ(w.JavaCallCount("WechatLogin"), 0u) << c.name;
     EXPECT_TRUE(w.Calls("click_wechat_login").empty()) << c.name;
     // The agreement tip is shown before WeChat is even asked about.
-    EXPECT_EQ(w.JavaCalls("checkWXInstall"), c.agreed ? 1u : 0u) << c.name;
+    EXPECT_EQ(w.JavaCallCount("checkWXInstall"), c.agreed ? 1u : 0u) << c.name;
   }
 }
 
@@ -99,16 +99,16 @@ TEST(LoginUI, TheTipStaysOneAndAHalfSecondsFadesHalfASecondAndAPressMeanwhileDoe
 TEST(LoginUI, AllowingReachesTheLoginRequestAndItsReplyRunsTheSignInLoad) {
   AccountWorld w;
   w.Script(Mode::Allow, 0.2f);
-  w.server.Answer("/login", 6000, Json{{"refreshUid", "100007"}, {"token", ""}});
+  w.server->Answer("/login", 6000, Json{{"refreshUid", "100007"}, {"token", ""}});
   AnswerSignInReads(w);
   w.login->ShowLoginUI();
   w.app.Step(kDt);
   w.Tap("LoginBtn");
-  EXPECT_EQ(w.JavaCalls("WechatLogin"), 1u);
+  EXPECT_EQ(w.JavaCallCount("WechatLogin"), 1u);
   EXPECT_EQ(w.Calls("click_wechat_login").size(), 1u);
   ASSERT_TRUE(w.StepUntil([&] { return w.net->back.has_value(); }, 5, 0.001f));
-  ASSERT_EQ(w.server.Requests("/login").size(), 1u);
-  const std::string body = w.server.Requests("/login")[0].body;
+  ASSERT_EQ(w.server->Requests("/login").size(), 1u);
+  const std::string body = w.server->Requests("/login")[0].body;
   EXPECT_EQ(body.rfind("code=", 0), 0u) << body;
   EXPECT_GT(body.size(), 5u);
   EXPECT_EQ(w.Calls("login_succeed").size(), 1u);
@@ -120,7 +120,7 @@ TEST(LoginUI, AllowingReachesTheLoginRequestAndItsReplyRunsTheSignInLoad) {
   ASSERT_TRUE(w.StepUntil([&] { return w.net->loadOkNum == 4; }, 5, 0.001f));
   for (const char* path :
        {"/user/info", "/account/info", "/user/content/info", "/account/withdraw/dictionary"})
-    EXPECT_EQ(w.server.Requests(path).size(), 1u) << path;
+    EXPECT_EQ(w.server->Requests(path).size(), 1u) << path;
   // The bar is full, its head at the end; the view still waits out its 2 s.
   w.app.Step(kDt);
   EXPECT_FLOAT_EQ(w.login->progress, 1);
@@ -136,18 +136,18 @@ TEST(LoginUI, AllowingReachesTheLoginRequestAndItsReplyRunsTheSignInLoad) {
 TEST(LoginUI, AFailedLoginReplyLeavesTheLoginScreenAndTheButtonWorksAgain) {
   AccountWorld w;
   w.Script(Mode::Allow, 0.1f);
-  w.server.Answer("/login", 4001, nullptr);
+  w.server->Answer("/login", 4001, nullptr);
   w.login->ShowLoginUI();
   w.app.Step(kDt);
   w.Tap("LoginBtn");
-  ASSERT_TRUE(w.StepUntil([&] { return w.server.Requests("/login").size() == 1; }));
+  ASSERT_TRUE(w.StepUntil([&] { return w.server->Requests("/login").size() == 1; }));
   w.app.StepSeconds(0.5f);
   EXPECT_FALSE(w.login->loadingShown);
   EXPECT_TRUE(w.Shown("loginObj"));
   EXPECT_FALSE(w.Shown("tips_Obj"));
-  EXPECT_TRUE(w.server.Requests("/user/info").empty());
+  EXPECT_TRUE(w.server->Requests("/user/info").empty());
   w.Tap("LoginBtn");
-  EXPECT_TRUE(w.StepUntil([&] { return w.server.Requests("/login").size() == 2; }));
+  EXPECT_TRUE(w.StepUntil([&] { return w.server->Requests("/login").size() == 2; }));
 }
 
 // Every answer but success reports "login_fail" with its reason, hides the busy overlay and
@@ -175,7 +175,7 @@ TEST(LoginUI, WechatAnswersOtherThanSuccessReportTheirReasons) {
     ASSERT_EQ(fails.size(), 1u) << c.answer;
     EXPECT_EQ(fails[0]["reason"], c.reason) << c.answer;
     EXPECT_TRUE(w.Calls("login_succeed").empty()) << c.answer;
-    EXPECT_TRUE(w.server.Requests("/login").empty()) << c.answer;
+    EXPECT_TRUE(w.server->Requests("/login").empty()) << c.answer;
     EXPECT_TRUE(w.Shown("loginObj")) << c.answer;
   }
 }
@@ -188,7 +188,7 @@ TEST(LoginUI, CancellingTheWechatSheetReportsTheCancelReason) {
   w.Tap("LoginBtn");
   ASSERT_TRUE(w.StepUntil([&] { return !w.Calls("login_fail").empty(); }));
   EXPECT_EQ(w.Calls("login_fail")[0]["reason"], "授权操作取消");
-  EXPECT_TRUE(w.server.Requests("/login").empty());
+  EXPECT_TRUE(w.server->Requests("/login").empty());
 }
 
 // The loading routine gives up after 5 s without all four replies and shows the quick login
@@ -274,10 +274,10 @@ TEST(LoginUI, TheQuickLoginViewReadsItsOwnToggle) {
   w.Tap("oneCkeckToggle");
   w.Tap("oneCheckLogInBtn");
   EXPECT_EQ(w.Get<engine::ui::Text>("tips_Text")->text, "同意用户协议后方可登陆!");
-  EXPECT_EQ(w.JavaCalls("WechatLogin"), 0u);
+  EXPECT_EQ(w.JavaCallCount("WechatLogin"), 0u);
   w.Tap("oneCkeckToggle");
   w.Tap("oneCheckLogInBtn");
-  EXPECT_EQ(w.JavaCalls("WechatLogin"), 1u);
+  EXPECT_EQ(w.JavaCallCount("WechatLogin"), 1u);
   w.Tap("yinsiBtn2");
   EXPECT_EQ(w.opened.size(), 1u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AccountWorld.h"
+#include "engine/Files.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/app/MusicManager.h"
@@ -91,11 +92,8 @@ TEST(SelfSettingUI, TheVibrationSwitchFlipsSavesAndReports) {
   w.Tap("vibratorBtn");
   EXPECT_EQ(w.record->vibratorState, 1);
   EXPECT_TRUE(w.Shown("vibratorOn"));
-  std::vector<nlohmann::json> reported;
-  for (const auto& [key, value] : CAnalytics::inst->userProperties)
-    if (key == "vibrator_state") reported.push_back(value);
-  EXPECT_EQ(reported, (std::vector<nlohmann::json>{0, 1}));
-  EXPECT_TRUE(w.StepUntil([&] { return !w.server.Requests("/user/content/update").empty(); }));
+  EXPECT_EQ(w.Reported("vibrator_state"), (std::vector<nlohmann::json>{0, 1}));
+  EXPECT_TRUE(w.StepUntil([&] { return !w.server->Requests("/user/content/update").empty(); }));
 }
 
 TEST(SelfSettingUI, CloseHidesUnregistersAndLeavesTheSettingPlace) {
@@ -164,15 +162,15 @@ TEST(SelfSettingUI, AFailedAvatarDownloadLeavesTheDefaultAndIsRetriedNextTime) {
   };
   for (const Case& c : failures) {
     AccountWorld w;
-    w.record->avatarUrl = w.server.Url("/avatar/1.png");
-    w.server.Raw("/avatar/1.png", c.status, c.body);
+    w.record->avatarUrl = w.server->Url("/avatar/1.png");
+    w.server->Raw("/avatar/1.png", c.status, c.body);
     w.setting->InitSettingUI();
     ASSERT_TRUE(w.StepUntil([&] { return !w.setting->AvatarLoading(); })) << c.name;
     EXPECT_FALSE(w.setting->hasLoadAvatar) << c.name;
     EXPECT_EQ(AvatarSprite(w), "avatar_default") << c.name;
     w.setting->OnClickClose();
 
-    w.server.Raw("/avatar/1.png", 200, PngOf(64, 48, 40, 160, 220));
+    w.server->Raw("/avatar/1.png", 200, PngOf(64, 48, 40, 160, 220));
     w.setting->InitSettingUI();
     ASSERT_TRUE(w.StepUntil([&] { return !w.setting->AvatarLoading(); })) << c.name;
     EXPECT_TRUE(w.setting->hasLoadAvatar) << c.name;
@@ -182,7 +180,7 @@ TEST(SelfSettingUI, AFailedAvatarDownloadLeavesTheDefaultAndIsRetriedNextTime) {
     w.setting->OnClickClose();
     w.setting->InitSettingUI();
     EXPECT_FALSE(w.setting->AvatarLoading()) << c.name;
-    EXPECT_EQ(w.server.Requests("/avatar/1.png").size(), 2u) << c.name;
+    EXPECT_EQ(w.server->Requests("/avatar/1.png").size(), 2u) << c.name;
   }
 }
 

@@ -9,7 +9,7 @@
 #include "engine/App.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AndroidManager.h"
-#include "support/TempDir.h"
+#include "support/World.h"
 
 namespace ads_test {
 namespace {
@@ -19,19 +19,14 @@ using Slot = AdsManager::Slot AdsManager::*;
 
 class AdsWorld : public ::testing::Test {
  protected:
-  void SetUp() override {
-    app = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = dir.Path()});
-    ads = &app->CreateObject("AdsManager")->AddComponent<AdsManager>();
-  }
-  void TearDown() override { app.reset(); }
   void Deliver(const std::string& method, const std::string& text) {
     app->SendMessage("AdsManager", method, text);
     app->Step(1.f / 60);
   }
 
-  testing_support::TempDir dir;
-  std::unique_ptr<engine::App> app;
-  AdsManager* ads = nullptr;
+  testing_support::World world{testing_support::WorldOptions().AdBridge()};
+  engine::App* app = &world.app;
+  AdsManager* ads = world.ads;
 };
 
 // The library's messages, written out here on their own so a slip in the bridge's table shows.

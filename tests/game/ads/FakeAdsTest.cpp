@@ -8,7 +8,7 @@
 #include "engine/Object.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/FakeAds.h"
-#include "support/TempDir.h"
+#include "support/World.h"
 
 namespace ads_test {
 namespace {
@@ -20,8 +20,6 @@ constexpr float kDt = 1.f / 60;
 class FakeAdsWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = dir.Path()});
-    ads = &app->CreateObject("AdsManager")->AddComponent<AdsManager>();
     fake = &app->CreateObject("FakeAds")->AddComponent<FakeAds>();
     fake->rewardVideoTimeLength = 3;
     auto note = [this](const char* what) { return [this, what] { events.push_back(what); }; };
@@ -34,11 +32,10 @@ class FakeAdsWorld : public ::testing::Test {
     ads->onRewardInterrupt.push_back(note("interrupt"));
     ads->onRewardLoaded.push_back(note("rewardLoaded"));
   }
-  void TearDown() override { app.reset(); }
 
-  testing_support::TempDir dir;
-  std::unique_ptr<engine::App> app;
-  AdsManager* ads = nullptr;
+  testing_support::World world{testing_support::WorldOptions().AdBridge()};
+  engine::App* app = &world.app;
+  AdsManager* ads = world.ads;
   FakeAds* fake = nullptr;
   std::vector<std::string> events;
 };

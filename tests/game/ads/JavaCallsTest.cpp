@@ -12,7 +12,7 @@
 #include "game/ads/Analytics.h"
 #include "game/ads/AndroidManager.h"
 #include "game/ads/CommonUtils.h"
-#include "support/TempDir.h"
+#include "support/World.h"
 
 namespace ads_test {
 namespace {
@@ -36,12 +36,6 @@ struct Expected {
 
 class CallsWorld : public ::testing::Test {
  protected:
-  void SetUp() override {
-    app = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = dir.Path()});
-    ads = &app->CreateObject("AdsManager")->AddComponent<AdsManager>();
-  }
-  void TearDown() override { app.reset(); }
-
   // The calls an operation made into the libraries, without the look-ups of the library objects
   // and of the application context.
   static std::vector<bridge::java::JavaCall> CallsOf(const std::function<void()>& op) {
@@ -72,9 +66,9 @@ class CallsWorld : public ::testing::Test {
     }
   }
 
-  testing_support::TempDir dir;
-  std::unique_ptr<engine::App> app;
-  AdsManager* ads = nullptr;
+  testing_support::World world{testing_support::WorldOptions().AdBridge()};
+  engine::App* app = &world.app;
+  AdsManager* ads = world.ads;
 };
 
 TEST_F(CallsWorld, AdOperationsCallTheirJavaMethodsWithTheirArguments) {

@@ -10,7 +10,7 @@
 #include "game/ads/AdImpressionData.h"
 #include "game/ads/AdsManager.h"
 #include "support/Codec.h"
-#include "support/TempDir.h"
+#include "support/World.h"
 
 namespace ads_test {
 namespace {
@@ -24,8 +24,6 @@ constexpr int kFrames = 60 * 60;
 class RewardWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = dir.Path()});
-    ads = &app->CreateObject("AdsManager")->AddComponent<AdsManager>();
     AdsStandin::Script script;
     script.initDelaySeconds = 0.1f;
     script.loadDelaySeconds = 0.5f;
@@ -47,13 +45,7 @@ class RewardWorld : public ::testing::Test {
       events.push_back("key");
     });
   }
-  void TearDown() override { app.reset(); }
-
-  AdsStandin& Standin() {
-    AdsStandin* s = AdsStandin::Current();
-    EXPECT_NE(s, nullptr);
-    return *s;
-  }
+  AdsStandin& Standin() { return world.Network(); }
   void StartAndWaitForVideo() {
     ads->Init();
     ASSERT_TRUE(app->StepUntil([&] { return ads->isInitAdsSucceed; }, kFrames, kDt));
@@ -65,9 +57,9 @@ class RewardWorld : public ::testing::Test {
     return std::find(events.begin(), events.end(), what) != events.end();
   }
 
-  testing_support::TempDir dir;
-  std::unique_ptr<engine::App> app;
-  AdsManager* ads = nullptr;
+  testing_support::World world{testing_support::WorldOptions().AdBridge()};
+  engine::App* app = &world.app;
+  AdsManager* ads = world.ads;
   std::vector<std::string> events, impressions, keys;
 };
 

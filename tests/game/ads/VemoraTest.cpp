@@ -41,11 +41,11 @@ TEST(Vemora, ARewardedVideoNeedsInventoryAndNoRestriction) {
     EXPECT_EQ(w.Hint(), c.hint);
     EXPECT_EQ(w.vemora->adType, AdType::PassLevel);
     EXPECT_EQ(w.InPlaces("reward"), c.shown);
-    const auto shows = w.CallsOf("showRewardVideo");
+    const auto shows = w.JavaCalls("showRewardVideo");
     ASSERT_EQ(shows.size(), c.shown ? 1u : 0u);
     if (c.shown) {
       EXPECT_EQ(shows[0].args.at(1).AsString(), "sc_PassLevel");
-      EXPECT_EQ(w.JavaCalls("hideBanner"), 1u);
+      EXPECT_EQ(w.JavaCallCount("hideBanner"), 1u);
     }
   }
 }
@@ -58,7 +58,7 @@ TEST(Vemora, AnUnknownTypeSendsTheRequestEventsButShowsNothing) {
   EXPECT_FALSE(w.vemora->OnShowRewardVideo("Batter"));
   EXPECT_EQ(w.EventCount("rewardshouldshow"), 1u);
   EXPECT_EQ(w.vemora->adType, AdType::Task);
-  EXPECT_EQ(w.JavaCalls("showRewardVideo"), 0u);
+  EXPECT_EQ(w.JavaCallCount("showRewardVideo"), 0u);
   EXPECT_EQ(w.Hint(), "");
 }
 
@@ -99,9 +99,9 @@ TEST(Vemora, AWatchedVideoPaysOnlyForPacketTypes) {
     AdWorld w;
     w.StartAds();
     ASSERT_TRUE(w.vemora->OnShowRewardVideo(c.type));
-    ASSERT_TRUE(w.app->StepUntil([&] { return !w.Network().VerificationIds().empty(); },
-                                 ad_world::kFrames, ad_world::kDt));
-    w.Wait(0.1f);
+    ASSERT_TRUE(w.app.StepUntil([&] { return !w.Network().VerificationIds().empty(); },
+                                ad_world::kFrames, ad_world::kDt));
+    w.app.StepSeconds(0.1f);
     if (c.pays) {
       // eCPM 10 falls in the range from 9.99 with ratio 0.48.
       EXPECT_EQ(w.net->addPacketDic.value("stid", ""), w.Network().VerificationIds().back());
@@ -118,9 +118,9 @@ TEST(Vemora, AVideoWithoutAnEcpmPaysNothing) {
   w.Network().GetScript().ecpm = "";
   w.StartAds();
   ASSERT_TRUE(w.vemora->OnShowRewardVideo("PassLevel"));
-  ASSERT_TRUE(w.app->StepUntil([&] { return !w.Network().VerificationIds().empty(); },
-                               ad_world::kFrames, ad_world::kDt));
-  w.Wait(0.1f);
+  ASSERT_TRUE(w.app.StepUntil([&] { return !w.Network().VerificationIds().empty(); },
+                              ad_world::kFrames, ad_world::kDt));
+  w.app.StepSeconds(0.1f);
   EXPECT_TRUE(w.net->addPacketDic.empty());
   EXPECT_EQ(w.Hint(), "网络异常，请重新尝试");
   EXPECT_EQ(w.vemora->rewardEcpm, "");
@@ -134,7 +134,7 @@ TEST(Vemora, AUserTheLibraryRejectsIsNotPaidWhileTheCheckIsOn) {
        {Case{true, false, false}, Case{false, false, true}, Case{true, true, true}}) {
     SCOPED_TRACE(testing::Message() << "check " << c.checkUser << " valid " << c.validUser);
     AdWorld w;
-    w.config.shouldCheckUser = c.checkUser;
+    w.config->shouldCheckUser = c.checkUser;
     w.Network().GetScript().validUser = c.validUser;
     w.vemora->adType = AdType::PassLevel;
     w.vemora->rewardEcpm = "10";
@@ -160,7 +160,7 @@ TEST(Vemora, TheRewardStepReportsTheEcpmBandAndEndsTheAttempt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ecpm);
     AdWorld w;
-    RedEnvelopeUI& packet = w.app->CreateObject("packetUI")->AddComponent<RedEnvelopeUI>();
+    RedEnvelopeUI& packet = w.app.CreateObject("packetUI")->AddComponent<RedEnvelopeUI>();
     packet.SetLoadingMask(true);
     w.vemora->adType = AdType::PassLevel;
     w.vemora->rewardEcpm = c.ecpm;
@@ -231,17 +231,17 @@ TEST(Vemora, InterstitialsNeedAKnownTypeAndInventory) {
   EXPECT_FALSE(w.InPlaces("interstitial"));
 
   w.Network().SetFill(Format::Interstitial, true);
-  w.Wait(0.5f);
+  w.app.StepSeconds(0.5f);
   w.record->totalInterstitialNum = 4;
   ASSERT_TRUE(w.vemora->OnShowInterstitial("PassLevel"));
-  const auto shows = w.CallsOf("showInterstitial");
+  const auto shows = w.JavaCalls("showInterstitial");
   ASSERT_EQ(shows.size(), 1u);
   // Labelled with the rewarded type of the moment, none here.
   EXPECT_EQ(shows[0].args.at(1).AsString(), "sc_None");
   EXPECT_TRUE(w.InPlaces("interstitial"));
   // The network closes it after its length: counted, reported and off the place list.
-  ASSERT_TRUE(w.app->StepUntil([&] { return w.record->totalInterstitialNum == 5; },
-                               ad_world::kFrames, ad_world::kDt));
+  ASSERT_TRUE(w.app.StepUntil([&] { return w.record->totalInterstitialNum == 5; },
+                              ad_world::kFrames, ad_world::kDt));
   EXPECT_FALSE(w.InPlaces("interstitial"));
   EXPECT_EQ(w.Calls("interstitial_show").size(), 1u);
 }
@@ -254,17 +254,17 @@ TEST(Vemora, AnInterstitialPageIsShownAtItsPosition) {
   EXPECT_FALSE(w.vemora->OnShowIntersPage("packet_got"));
   EXPECT_EQ(w.Calls("newinterstitial_request").size(), 1u);
   EXPECT_EQ(w.EventCount("newinterstitialshouldshow_adjust"), 1u);
-  EXPECT_EQ(w.JavaCalls("showIntersPage"), 0u);
+  EXPECT_EQ(w.JavaCallCount("showIntersPage"), 0u);
 
   w.Network().SetFill(Format::IntersPage, true);
-  w.Wait(0.5f);
+  w.app.StepSeconds(0.5f);
   w.ClearRecords();
   ASSERT_TRUE(w.vemora->OnShowIntersPage("checkin_packet"));
   EXPECT_EQ(w.vemora->intersPagePos, "checkin_packet");
-  EXPECT_EQ(w.JavaCalls("hideBanner"), 1u);
+  EXPECT_EQ(w.JavaCallCount("hideBanner"), 1u);
   EXPECT_EQ(w.ReYun(), (std::vector<std::string>{"event_7"}));
   EXPECT_EQ(w.EventCount("newinterstitial"), 1u);
-  const auto shows = w.CallsOf("showIntersPage");
+  const auto shows = w.JavaCalls("showIntersPage");
   ASSERT_EQ(shows.size(), 1u);
   EXPECT_EQ(shows[0].args.at(1).AsString(), "checkin_packet");
   EXPECT_EQ(w.Calls("newinterstitial_show"),
@@ -285,14 +285,14 @@ TEST(Vemora, TheNativeAdSitsAtTheBottomAtItsSize) {
   EXPECT_EQ(w.EventCount("native_shouldshow_adjust"), 1u);
 
   w.vemora->LoadNativeAd();
-  auto loads = w.CallsOf("loadNativeAd");
+  auto loads = w.JavaCalls("loadNativeAd");
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_DOUBLE_EQ(loads[0].args.at(1).AsDouble(), 0.94);
   EXPECT_NEAR(loads[0].args.at(2).AsDouble(), h, 1e-6);
-  w.Wait(0.5f);
+  w.app.StepSeconds(0.5f);
   w.vemora->ShowNativeAd();
   EXPECT_TRUE(w.vemora->nativeIsShowed);
-  auto shows = w.CallsOf("showNativeAd");
+  auto shows = w.JavaCalls("showNativeAd");
   ASSERT_EQ(shows.size(), 1u);
   EXPECT_NEAR(shows[0].args.at(1).AsDouble(), 0.03, 1e-9);
   EXPECT_NEAR(shows[0].args.at(2).AsDouble(), 1 - h, 1e-6);
@@ -307,28 +307,28 @@ TEST(Vemora, BannerAndSplashRequests) {
   w.StartAds();
   w.ClearRecords();
   w.vemora->OnShowBanner();
-  auto banners = w.CallsOf("showBanner");
+  auto banners = w.JavaCalls("showBanner");
   ASSERT_EQ(banners.size(), 1u);
   EXPECT_FALSE(banners[0].args.at(1).AsBool());
   EXPECT_TRUE(w.Network().IsShowing(Format::Banner));
   w.vemora->OnHideBanner();
   EXPECT_FALSE(w.Network().IsShowing(Format::Banner));
   w.vemora->LoadSplash();
-  auto splash = w.CallsOf("loadSplash");
+  auto splash = w.JavaCalls("loadSplash");
   ASSERT_EQ(splash.size(), 1u);
   EXPECT_FALSE(splash[0].args.at(1).AsBool());
 }
 
 TEST(Vemora, AttributionTokensComeFromTheSettings) {
   AdWorld w;
-  w.app->OverrideSetting("adjust", {{"eventTokens", {{"intershouldshow_adjust", "k3x9q1"}}}});
+  w.app.OverrideSetting("adjust", {{"eventTokens", {{"intershouldshow_adjust", "k3x9q1"}}}});
   w.ClearRecords();
   CVemora::LogAttribution("intershouldshow_adjust");
   CVemora::LogAttribution("splash_request", false);
-  const auto adjust = w.CallsOf("logAdjustEvent");
+  const auto adjust = w.JavaCalls("logAdjustEvent");
   ASSERT_EQ(adjust.size(), 1u);
   EXPECT_EQ(adjust[0].args.at(0).AsString(), "k3x9q1");
-  EXPECT_EQ(w.Events(), (std::vector<std::string>{"intershouldshow_adjust"}));
+  EXPECT_EQ(w.EventNames(), (std::vector<std::string>{"intershouldshow_adjust"}));
 }
 
 TEST(Vemora, ClicksOnInterstitialsAreReportedWithTheirPositions) {

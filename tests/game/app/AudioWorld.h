@@ -1,5 +1,5 @@
-// A headless world with the music manager, the volume manager, both player records and the
-// event catalogue, playing into the recording output.
+// The music manager and the volume manager with both player records and the event catalogue,
+// playing into the recording output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,36 +8,35 @@
 #include <string>
 
 #include "engine/App.h"
-#include "game/analytics/CAnalytics.h"
 #include "game/app/CSoundManager.h"
 #include "game/app/MusicManager.h"
 #include "game/app/gameRoot.h"
 #include "game/player/UserData.h"
 #include "game/player/UserDataStorage.h"
-#include "support/TempDir.h"
+#include "support/World.h"
 
 namespace audio_test {
 
-constexpr float kDt = 1.f / 60;
+constexpr float kDt = testing_support::World::kDt;
 
 class AudioWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = dir.Path()});
-    engine::Object* rootObj = app->CreateObject("gameRoot");
-    root = &rootObj->AddComponent<gameRoot>();
-    analytics = &rootObj->AddComponent<CAnalytics>();
-    record = &rootObj->AddComponent<UserDataStorage>();
-    root->userData = record;
-    sound = &rootObj->AddComponent<CSoundManager>();
-    music = &rootObj->AddComponent<MusicManager>();
-    root->musicManager = music;
+    world = std::make_unique<testing_support::World>(testing_support::WorldOptions().Services(
+        testing_support::kCAnalytics | testing_support::kUserDataStorage |
+        testing_support::kCSoundManager | testing_support::kMusicManager));
+    app = &world->app;
+    root = world->root;
+    record = world->record;
+    sound = world->sound;
+    music = world->music;
+    // A legacy record of its initial values and nothing to save yet, as the switches find it.
     legacy = std::make_unique<UserData>();
     UserData::inst = legacy.get();
     app->ClearOnTeardown(UserData::inst);
     app->Step(kDt);
   }
-  void TearDown() override { app.reset(); }
+  void TearDown() override { world.reset(); }
 
   engine::AudioOutput& Out() { return app->Audio(); }
 
@@ -66,16 +65,13 @@ class AudioWorld : public ::testing::Test {
   int EffectPlays() { return Plays("uiClick") + Plays("itemClick") + Plays("packetFly"); }
   // The last value reported for one user property, or -1.
   int LastProperty(const std::string& key) {
-    int value = -1;
-    for (const auto& [k, v] : analytics->userProperties)
-      if (k == key) value = v.get<int>();
-    return value;
+    const auto reported = world->Reported(key);
+    return reported.empty() ? -1 : reported.back().get<int>();
   }
 
-  testing_support::TempDir dir;
-  std::unique_ptr<engine::App> app;
+  std::unique_ptr<testing_support::World> world;
+  engine::App* app = nullptr;
   gameRoot* root = nullptr;
-  CAnalytics* analytics = nullptr;
   UserDataStorage* record = nullptr;
   CSoundManager* sound = nullptr;
   MusicManager* music = nullptr;

@@ -5,7 +5,7 @@
 #include "engine/App.h"
 #include "engine/sdl/SdlAudio.h"
 #include "game/app/MusicManager.h"
-#include "support/TempDir.h"
+#include "support/World.h"
 
 namespace audio_test {
 namespace {
@@ -53,8 +53,8 @@ TEST_F(SdlAudioOutput, OneShotsMixOverTheMusicOnChannelsOfTheirOwn) {
 }
 
 TEST_F(SdlAudioOutput, TheGameSoundsThroughItInPlaceOfTheRecordingOutput) {
-  testing_support::TempDir dir;
-  engine::App app({.persistentDir = dir.Path()});
+  testing_support::World world;
+  engine::App& app = world.app;
   engine::sdl::SdlAudio* out = audio.get();
   app.SetAudioOutput(std::move(audio));
   engine::Object* obj = app.CreateObject("gameRoot");

@@ -7,8 +7,6 @@ namespace {
 
 using app_test::PopupWorld;
 
-constexpr float kDt = 1.f / 60;
-
 struct Toast : PopupWorld {
   Toast() { app.Step(kDt); }
   // Steps to t seconds after the first ShowHint of the test.
@@ -92,7 +90,7 @@ TEST(UITextHint, TheToastComesInFrontAndLetsTouchesThrough) {
   int confirmed = 0;
   TipsUI::ShowTips("提示", false, [&] { ++confirmed; });
   w.Hint("再按一次退出");
-  EXPECT_EQ(w.root->Child(w.root->ChildCount() - 1), &w.hint->GetObject());
+  EXPECT_EQ(w.ui->Child(w.ui->ChildCount() - 1), &w.hint->GetObject());
   w.app.StepSeconds(0.4f);
   w.Tap("comfirmBtn");
   EXPECT_EQ(confirmed, 1);

@@ -117,7 +117,7 @@ TEST(CouponEffect, WithoutATargetTheCouponsStayAndItSaysSo) {
   for (auto& p : pull->particles) p.velocity = {0, 0};
   const engine::Vec2 at = Centre(pull->particles[0].obj);
   w.app.StepSeconds(3, kDt);
-  EXPECT_TRUE(w.log.Contains("NO target!!!!"));
+  EXPECT_TRUE(w.log->Contains("NO target!!!!"));
   EXPECT_NEAR(Centre(pull->particles[0].obj).x, at.x, 0.01f);
   EXPECT_NEAR(Centre(pull->particles[0].obj).y, at.y, 0.01f);
 }

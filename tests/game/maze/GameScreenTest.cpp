@@ -16,12 +16,6 @@ using level_test::Json;
 using level_test::kDt;
 using level_test::LevelWorld;
 
-std::string TextOf(LevelWorld& w, const std::string& name) {
-  auto* t = w.Get<engine::ui::Text>(name);
-  EXPECT_TRUE(t) << name;
-  return t ? t->text : "";
-}
-
 TEST(GameScreen, NewPlayerPlaysAtOnceAndReturningPlayerLandsOnTheLevelSelect) {
   struct Case {
     bool isNewUser;
@@ -45,7 +39,7 @@ TEST(GameScreen, NewPlayerPlaysAtOnceAndReturningPlayerLandsOnTheLevelSelect) {
     EXPECT_EQ(w.maze->isGamePause, c.inLevel);
     EXPECT_EQ(w.maze->levelDatas.size(), 320u);
     if (c.inLevel) {
-      EXPECT_EQ(TextOf(w, "levelText"), "关卡 3");
+      EXPECT_EQ(w.Label("levelText"), "关卡 3");
       EXPECT_FALSE(w.maze->isFinishGame);
       EXPECT_EQ(w.Events("link_start"), std::vector<std::string>{R"({"level":3,"first_begin":1})"});
     } else {
@@ -56,7 +50,7 @@ TEST(GameScreen, NewPlayerPlaysAtOnceAndReturningPlayerLandsOnTheLevelSelect) {
     EXPECT_EQ(w.Events("reach_homepage").size(), c.isNewUser ? 2u : 1u);
     EXPECT_TRUE(OnlyOnce::get(OnlyOnceKey::firstReach));
     EXPECT_TRUE(
-        w.StepUntil([&] { return w.server.Requests("/account/withdraw/playList").size() == 1; }));
+        w.StepUntil([&] { return w.server->Requests("/account/withdraw/playList").size() == 1; }));
   }
 }
 
@@ -110,16 +104,16 @@ TEST(GameScreen, WinningLevelFiveReportsItAndOpensThePassLevelPacket) {
   EXPECT_EQ(w.JavaCalls("setTrackingEvent")[0].args[0].AsString(), "event_5");
   EXPECT_EQ(w.Events("level"), std::vector<std::string>{"null"});
   // The level and the contents go to the server.
-  ASSERT_TRUE(w.StepUntil([&] { return w.server.Requests("/user/content/update").size() >= 2; }));
+  ASSERT_TRUE(w.StepUntil([&] { return w.server->Requests("/user/content/update").size() >= 2; }));
   bool levelSaved = false;
-  for (const std::string& body : w.server.Bodies("/user/content/update"))
+  for (const std::string& body : w.server->Bodies("/user/content/update"))
     levelSaved = levelSaved || body.find("content3") != std::string::npos;
   EXPECT_TRUE(levelSaved);
   // The won board stays until the packet starts the next level.
-  EXPECT_EQ(TextOf(w, "levelText"), "关卡 5");
+  EXPECT_EQ(w.Label("levelText"), "关卡 5");
   w.ClosePacket();
   w.game->LevelStart();
-  EXPECT_EQ(TextOf(w, "levelText"), "关卡 6");
+  EXPECT_EQ(w.Label("levelText"), "关卡 6");
 }
 
 TEST(GameScreen, SkipCountsAsAWinAndIsCounted) {
@@ -139,7 +133,7 @@ TEST(GameScreen, SkipCountsAsAWinAndIsCounted) {
   EXPECT_EQ(w.record->totalSkipLevelNum, 1);
   // The temporary data (document 2) goes with the total.
   ASSERT_TRUE(w.StepUntil([&] {
-    for (const std::string& body : w.server.Bodies("/user/content/update"))
+    for (const std::string& body : w.server->Bodies("/user/content/update"))
       if (body.find("content2") != std::string::npos) return true;
     return false;
   }));
@@ -233,19 +227,19 @@ TEST(GameScreen, BalanceIsWrittenToBothScreensOnceRefreshingIsAllowed) {
   w.record->userAmount = 1.5f;
   w.game->InitGameUI(true);
   w.app.Step(kDt);
-  EXPECT_EQ(TextOf(w, "userAccountText"), "1.50<size=34>元</size>");
-  EXPECT_EQ(TextOf(w, "userAmount_Text"), "1.50<size=34>元</size>");
+  EXPECT_EQ(w.Label("userAccountText"), "1.50<size=34>元</size>");
+  EXPECT_EQ(w.Label("userAmount_Text"), "1.50<size=34>元</size>");
   w.game->canRefreshUserAmount = false;
   w.record->userAmount = 2.345f;
   w.game->RefreshUserAmount(1);
   w.app.StepSeconds(2, kDt);
-  EXPECT_EQ(TextOf(w, "userAccountText"), "1.50<size=34>元</size>");
+  EXPECT_EQ(w.Label("userAccountText"), "1.50<size=34>元</size>");
   w.game->canRefreshUserAmount = true;
   w.app.StepSeconds(0.9f, kDt);
-  EXPECT_EQ(TextOf(w, "userAccountText"), "1.50<size=34>元</size>");
+  EXPECT_EQ(w.Label("userAccountText"), "1.50<size=34>元</size>");
   w.app.StepSeconds(0.2f, kDt);
-  EXPECT_EQ(TextOf(w, "userAccountText"), "2.35<size=34>元</size>");
-  EXPECT_EQ(TextOf(w, "userAmount_Text"), "2.35<size=34>元</size>");
+  EXPECT_EQ(w.Label("userAccountText"), "2.35<size=34>元</size>");
+  EXPECT_EQ(w.Label("userAmount_Text"), "2.35<size=34>元</size>");
 }
 
 TEST(GameScreen, BalanceRefreshIsSkippedWhileTheScreenIsHidden) {
@@ -254,7 +248,7 @@ TEST(GameScreen, BalanceRefreshIsSkippedWhileTheScreenIsHidden) {
   w.game->RefreshUserAmount(0);  // the screen is not up yet
   w.app.StepSeconds(0.5f, kDt);
   EXPECT_EQ(w.game->userAccountText, "");
-  EXPECT_EQ(TextOf(w, "userAccountText"), "0.00<size=34>元</size>");
+  EXPECT_EQ(w.Label("userAccountText"), "0.00<size=34>元</size>");
 }
 
 TEST(GameScreen, SettingUpWithoutCreatingOnlyShowsTheScreen) {
@@ -278,20 +272,20 @@ TEST(GameScreen, PiggyCountdownRunsToMidnightAndStartsTheNextDay) {
   w.record->userYestodayPiggyNum = 0;
   w.record->userTodayPiggyNum = 30;
   w.game->InitGameUI(true);
-  EXPECT_EQ(TextOf(w, "piggyBankText"), "00:00:02");
-  EXPECT_EQ(TextOf(w, "piggyTime_Text"), "00:00:02");
+  EXPECT_EQ(w.Label("piggyBankText"), "00:00:02");
+  EXPECT_EQ(w.Label("piggyTime_Text"), "00:00:02");
   ASSERT_TRUE(w.piggy);
   EXPECT_EQ(w.piggy->countDownText, "00:00:02");
   w.app.StepSeconds(1.01f, kDt);
-  EXPECT_EQ(TextOf(w, "piggyBankText"), "00:00:01");
+  EXPECT_EQ(w.Label("piggyBankText"), "00:00:01");
   w.record->userYestodayPiggyNum = 30;  // the day changed: yesterday's coupons can be taken
   w.app.StepSeconds(1.01f, kDt);
-  EXPECT_EQ(TextOf(w, "piggyBankText"), "23:59:59");
-  EXPECT_EQ(TextOf(w, "piggyTime_Text"), "23:59:59");
+  EXPECT_EQ(w.Label("piggyBankText"), "23:59:59");
+  EXPECT_EQ(w.Label("piggyTime_Text"), "23:59:59");
   // The open piggy bank was redrawn for the new day.
   EXPECT_TRUE(w.piggy->canRecieve);
   w.app.StepSeconds(1.01f, kDt);
-  EXPECT_EQ(TextOf(w, "piggyBankText"), "23:59:58");
+  EXPECT_EQ(w.Label("piggyBankText"), "23:59:58");
 }
 
 TEST(GameScreen, CountdownTextKeepsHoursMinutesAndSecondsOfTheDay) {
@@ -307,16 +301,16 @@ TEST(GameScreen, CountdownTextKeepsHoursMinutesAndSecondsOfTheDay) {
 
 TEST(GameScreen, NoticesCrossTheStripOneAfterAnother) {
   LevelWorld w;
-  w.server.Answer("/account/withdraw/playList", 6000,
-                  Json::array({{{"userName", "微**"}, {"cashAmount", 0.3}},
-                               {{"userName", "小*"}, {"cashAmount", 5}}}));
+  w.server->Answer("/account/withdraw/playList", 6000,
+                   Json::array({{{"userName", "微**"}, {"cashAmount", 0.3}},
+                                {{"userName", "小*"}, {"cashAmount", 5}}}));
   w.record->isNewUser = true;
   w.game->InitGameUI(true);
   ASSERT_TRUE(w.StepUntil([&] { return w.game->noticeShown; }));
   EXPECT_TRUE(w.Shown("noticeObj"));
-  EXPECT_EQ(TextOf(w, "noticeText1"),
+  EXPECT_EQ(w.Label("noticeText1"),
             " <color=#ffde00>微**</color> 成功提现<color=#ffde00>0.3</color>元!");
-  EXPECT_EQ(TextOf(w, "notice_Text"), TextOf(w, "noticeText1"));
+  EXPECT_EQ(w.Label("notice_Text"), w.Label("noticeText1"));
   auto* text = w.Get<engine::ui::RectTransform>("noticeText1");
   auto* mask = w.Get<engine::ui::RectTransform>("mainGameUi/noticeMask");
   const float width = text->Size().x;
@@ -330,7 +324,7 @@ TEST(GameScreen, NoticesCrossTheStripOneAfterAnother) {
   EXPECT_FLOAT_EQ(w.Get<engine::ui::RectTransform>("notice_Text")->anchoredPosition.x,
                   text->anchoredPosition.x);
   w.app.StepSeconds(2.05f, kDt);
-  EXPECT_EQ(TextOf(w, "noticeText1"),
+  EXPECT_EQ(w.Label("noticeText1"),
             " <color=#ffde00>小*</color> 成功提现<color=#ffde00>5</color>元!");
   ASSERT_TRUE(w.net->withdrawPlayLists);
   EXPECT_EQ(w.net->withdrawPlayLists->size(), 1u);
@@ -340,16 +334,16 @@ TEST(GameScreen, NoticesCrossTheStripOneAfterAnother) {
   EXPECT_FALSE(w.game->noticeShown);
   EXPECT_TRUE(w.game->needRequest);
   w.app.StepSeconds(60 - w.app.Time() + w.game->preRequestPlayListTime - 0.2f, kDt);
-  EXPECT_EQ(w.server.Requests("/account/withdraw/playList").size(), 1u);
+  EXPECT_EQ(w.server->Requests("/account/withdraw/playList").size(), 1u);
   w.app.StepSeconds(0.3f, kDt);
   EXPECT_FALSE(w.game->needRequest);
   ASSERT_TRUE(
-      w.StepUntil([&] { return w.server.Requests("/account/withdraw/playList").size() == 2; }));
+      w.StepUntil([&] { return w.server->Requests("/account/withdraw/playList").size() == 2; }));
 }
 
 TEST(GameScreen, EmptyNoticeListHidesBothStrips) {
   LevelWorld w;
-  w.server.Answer("/account/withdraw/playList", 6000, Json::array());
+  w.server->Answer("/account/withdraw/playList", 6000, Json::array());
   w.game->InitGameUI(true);
   ASSERT_TRUE(w.StepUntil([&] { return w.game->needRequest; }));
   EXPECT_FALSE(w.Shown("notice_Obj"));
@@ -357,10 +351,10 @@ TEST(GameScreen, EmptyNoticeListHidesBothStrips) {
   const float asked = w.game->preRequestPlayListTime;
   w.app.StepSeconds(59.5f - (w.app.Time() - asked), kDt);
   EXPECT_TRUE(w.game->needRequest);
-  EXPECT_EQ(w.server.Requests("/account/withdraw/playList").size(), 1u);
+  EXPECT_EQ(w.server->Requests("/account/withdraw/playList").size(), 1u);
   // The next request goes out once 60 s have passed (its empty answer asks again later).
   ASSERT_TRUE(
-      w.StepUntil([&] { return w.server.Requests("/account/withdraw/playList").size() == 2; }));
+      w.StepUntil([&] { return w.server->Requests("/account/withdraw/playList").size() == 2; }));
   EXPECT_GE(w.game->preRequestPlayListTime - asked, 60.f);
   EXPECT_LT(w.game->preRequestPlayListTime - asked, 60.1f);
 }
@@ -370,8 +364,8 @@ TEST(GameScreen, RestrictedAccountSeesOnlyItsTipAndConfirmingAsksToQuit) {
   QuitGame::Install(w.app);
   w.record->isBlackListUser = true;
   w.record->userBirthday = "";  // would otherwise ask for the real name
-  UserData::inst->app_release_no = w.config.ad_version;
-  w.config.apkautoupdate = 1;
+  UserData::inst->app_release_no = w.config->ad_version;
+  w.config->apkautoupdate = 1;
   w.game->InitGameUI(true);
   EXPECT_TRUE(w.tips->visible);
   EXPECT_EQ(w.tips->contentText, "由于异常操作，该账户已被限制");
@@ -408,7 +402,7 @@ TEST(GameScreen, ReviewBuildLetsMinorsInOnlyOnWeekendEveningsAt8) {
     w.SetServerTime(c.now);
     w.record->userBirthday = c.birthday;
     UserData::inst->app_release_no = 7;
-    w.config.ad_version = 7;
+    w.config->ad_version = 7;
     w.game->InitGameUI(true);
     EXPECT_EQ(w.Registered("AuditVerificationUI"), c.exitShown);
     EXPECT_EQ(w.audit->shownView,
@@ -425,7 +419,7 @@ TEST(GameScreen, RealNameIsAskedOnlyInTheReviewBuildWithoutABirthday) {
   for (const Case& c : cases) {
     LevelWorld w;
     UserData::inst->app_release_no = c.release;
-    w.config.ad_version = c.adVersion;
+    w.config->ad_version = c.adVersion;
     w.record->userBirthday = c.birthday;
     w.game->InitGameUI(true);
     EXPECT_EQ(w.audit->shownView == AuditVerification::View::RealName, c.asked)
@@ -436,8 +430,8 @@ TEST(GameScreen, RealNameIsAskedOnlyInTheReviewBuildWithoutABirthday) {
 TEST(GameScreen, UpdateCheckRunsWhenTheConfigurationAsks) {
   for (int32_t autoUpdate : {1, 0}) {
     LevelWorld w;
-    w.config.apkautoupdate = autoUpdate;
-    w.config.upgradeShop = "com.huawei.appmarket,com.xiaomi.market";
+    w.config->apkautoupdate = autoUpdate;
+    w.config->upgradeShop = "com.huawei.appmarket,com.xiaomi.market";
     w.game->InitGameUI(true);
     EXPECT_EQ(w.Registered("updateUI"), autoUpdate == 1);
   }

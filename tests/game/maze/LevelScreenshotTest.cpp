@@ -1,14 +1,9 @@
 // Offscreen pictures of the game screen mid-level and of the level select (kept in
 // test-output for a person to look at), checked for their main regions.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <filesystem>
-
 #include "LevelWorld.h"
-#include "support/PngImage.h"
-#include "support/ShippedUi.h"
+#include "support/ScreenshotTest.h"
 
 namespace {
 
@@ -20,28 +15,8 @@ using testing_support::Rgba;
 
 constexpr int kW = 720, kH = 1280;
 
-class LevelScreenshot : public ::testing::Test {
+class LevelScreenshot : public testing_support::ScreenshotTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    std::filesystem::create_directories(RP_TEST_OUTPUT_DIR);
-  }
-  void TearDown() override { SDL_Quit(); }
-
-  std::unique_ptr<PngImage> Shoot(LevelWorld& w, const std::string& name) {
-    return testing_support::Shoot(w.app, name, kW, kH);
-  }
-  // The element's box in picture pixels (y up).
-  static std::array<int, 4> Box(LevelWorld& w, const std::string& name) {
-    engine::Vec2 a = w.PixelsOf(name, {0, 0}), b = w.PixelsOf(name, {1, 1});
-    return {static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
-            static_cast<int>(b.y)};
-  }
-  static int Count(const PngImage& png, std::array<int, 4> r, bool (*pred)(Rgba)) {
-    return png.Count(std::max(0, r[0]), std::max(0, r[1]), std::min(kW, r[2]), std::min(kH, r[3]),
-                     pred);
-  }
-  static int Area(std::array<int, 4> r) { return (r[2] - r[0]) * (r[3] - r[1]); }
   static bool Dark(Rgba c) { return c.Luma() < 110; }
   static bool White(Rgba c) { return c.Luma() > 235; }
   static bool Orange(Rgba c) { return c.r > 200 && c.g > 60 && c.g < 180 && c.b < 110; }
@@ -56,8 +31,8 @@ class LevelScreenshot : public ::testing::Test {
 
 TEST_F(LevelScreenshot, MidLevel) {
   LevelWorld w(kW, kH);
-  w.server.Answer("/account/withdraw/playList", 6000,
-                  Json::array({{{"userName", "微**"}, {"cashAmount", 0.3}}}));
+  w.server->Answer("/account/withdraw/playList", 6000,
+                   Json::array({{{"userName", "微**"}, {"cashAmount", 0.3}}}));
   w.record->isNewUser = true;
   w.record->hasFristShowAdFree = true;
   w.record->userAmount = 0.86f;
@@ -73,22 +48,22 @@ TEST_F(LevelScreenshot, MidLevel) {
   }
   ASSERT_TRUE(w.StepUntil([&] { return w.game->noticeShown; }));
   w.app.StepSeconds(1.2f, kDt);  // the notice is under way across its strip
-  auto png = Shoot(w, "level_mid_level.png");
+  auto png = w.Shoot("level_mid_level.png");
   ASSERT_TRUE(png);
   EXPECT_EQ(png->Width(), kW);
   EXPECT_EQ(png->Height(), kH);
   // The board fills the middle with its painted colour.
-  const std::array<int, 4> middle{kW / 6, kH * 3 / 10, kW * 5 / 6, kH * 7 / 10};
+  const Box middle{kW / 6, kH * 3 / 10, kW * 5 / 6, kH * 7 / 10};
   EXPECT_GT(Count(*png, middle, Saturated), Area(middle) / 20);
-  EXPECT_GT(Count(*png, Box(w, "levelText"), Dark), 300);
-  EXPECT_GT(Count(*png, Box(w, "userAccountText"), Saturated), 150);
-  auto skip = Box(w, "skipBtn");
+  EXPECT_GT(Count(*png, w.Box("levelText"), Dark), 300);
+  EXPECT_GT(Count(*png, w.Box("userAccountText"), Saturated), 150);
+  auto skip = w.Box("skipBtn");
   EXPECT_GT(Count(*png, skip, Orange), Area(skip) / 3);
-  EXPECT_GT(Count(*png, Box(w, "skipBtn/label"), White), 300);
+  EXPECT_GT(Count(*png, w.Box("skipBtn/label"), White), 300);
   for (const char* icon : {"homeBtn", "restartBtn", "mainGameUi/piggyBankBtn", "mainGameUi/taskBtn",
                            "mainGameUi/dailyBtn"})
-    EXPECT_GT(Count(*png, Box(w, icon), Saturated), Area(Box(w, icon)) / 3) << icon;
-  EXPECT_GT(Count(*png, Box(w, "noticeObj"), White), 200);
+    EXPECT_GT(Count(*png, w.Box(icon), Saturated), Area(w.Box(icon)) / 3) << icon;
+  EXPECT_GT(Count(*png, w.Box("noticeObj"), White), 200);
 }
 
 TEST_F(LevelScreenshot, LevelSelect) {
@@ -99,18 +74,18 @@ TEST_F(LevelScreenshot, LevelSelect) {
   w.levels->curLevel = w.record->curLevel = 8;
   w.game->InitGameUI(true);
   w.app.StepSeconds(0.5f, kDt);
-  auto png = Shoot(w, "level_select.png");
+  auto png = w.Shoot("level_select.png");
   ASSERT_TRUE(png);
-  EXPECT_GT(Count(*png, Box(w, "levelSelectUI/title"), Dark), 300);
-  auto current = Box(w, "levelCell_8/levelSelctBtn");
+  EXPECT_GT(Count(*png, w.Box("levelSelectUI/title"), Dark), 300);
+  auto current = w.Box("levelCell_8/levelSelctBtn");
   EXPECT_GT(Count(*png, current, Orange), Area(current) / 2);
-  auto locked = Box(w, "levelCell_9/levelSelctBtn");
+  auto locked = w.Box("levelCell_9/levelSelctBtn");
   EXPECT_GT(Count(*png, locked, Grey), Area(locked) / 2);
-  EXPECT_GT(Count(*png, Box(w, "levelCell_9/levelNumText"), [](Rgba c) { return c.Luma() < 170; }),
+  EXPECT_GT(Count(*png, w.Box("levelCell_9/levelNumText"), [](Rgba c) { return c.Luma() < 170; }),
             100);
-  auto done = Box(w, "levelCell_7/levelSelctBtn");
+  auto done = w.Box("levelCell_7/levelSelctBtn");
   EXPECT_GT(Count(*png, done, Green), Area(done) / 2);
-  EXPECT_GT(Count(*png, Box(w, "userAmount_Text"), Saturated), 150);
+  EXPECT_GT(Count(*png, w.Box("userAmount_Text"), Saturated), 150);
 }
 
 }  // namespace

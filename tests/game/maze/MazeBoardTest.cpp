@@ -136,7 +136,7 @@ TEST(MazeBoard, ALevelPastTheEndShowsTheTipAndKeepsTheOldBoard) {
   w.root->levelManager->curLevel = 2;
   w.maze->OnCreatMap();
   EXPECT_EQ(w.maze->curMap, before);
-  EXPECT_EQ(w.ui->tipsUI->contentText, "开发中,敬请期待!");
+  EXPECT_EQ(w.main->tipsUI->contentText, "开发中,敬请期待!");
   EXPECT_FALSE(w.maze->isGamePause);  // the tip is open over the game screen
 }
 
@@ -230,7 +230,7 @@ TEST_P(MazeSwipe, ReadsTheDirectionAndTheThreshold) {
   // Plus-shaped: the ball in the middle of a 3 x 3 cross.
   w.maze->levelDatas = {Level(3, 3, {0, 1, 0, 1, 2, 1, 0, 1, 0})};
   w.StartLevel(1);
-  w.Drag(c.dx, c.dy);
+  w.DragBy(c.dx, c.dy);
   w.WaitForRest();
   EXPECT_EQ(w.maze->curStayPoint, c.stop) << c.name;
   EXPECT_EQ(w.ItemClicks(), c.moves ? 1u : 0u) << c.name;
@@ -328,12 +328,12 @@ TEST(MazeBoard, TwoFingersAMovingBallAndAnOpenPopupAreIgnored) {
   EXPECT_EQ(w.maze->curStayPoint, (engine::Vec2{4, 1}));
 
   // A popup over the game screen.
-  w.ui->AddCurrentPanel("tipsUI");
+  w.main->AddCurrentPanel("tipsUI");
   EXPECT_FALSE(w.maze->isGamePause);
   w.Swipe(Dir::Down);
   w.app.StepSeconds(0.3f, kDt);
   EXPECT_EQ(w.maze->curStayPoint, (engine::Vec2{4, 1}));
-  w.ui->RemovePanel("tipsUI");
+  w.main->RemovePanel("tipsUI");
   EXPECT_TRUE(w.maze->isGamePause);
   w.Swipe(Dir::Down);
   w.WaitForRest();

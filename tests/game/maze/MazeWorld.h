@@ -1,4 +1,5 @@
-// A headless world with the maze and the few collaborators it calls, for the board tests.
+// The board and the few collaborators it calls (the level counter, the player record, the music,
+// the game screen and the tip popup without their layout), for the board tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,42 +7,34 @@
 #include <string>
 #include <vector>
 
-#include "engine/App.h"
 #include "engine/Camera.h"
-#include "game/app/MusicManager.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
 #include "game/maze/GameUI.h"
 #include "game/maze/LevelManager.h"
 #include "game/maze/MazeGameManager.h"
-#include "game/maze/MazeScene.h"
 #include "game/player/UserDataStorage.h"
-#include "support/TempDir.h"
+#include "support/World.h"
 
 namespace maze_test {
 
-constexpr float kDt = 1.f / 60;
+constexpr float kDt = testing_support::World::kDt;
 
-class MazeWorld {
- public:
+struct MazeWorld : testing_support::World {
+  GameUI* gameUI = nullptr;
+
   explicit MazeWorld(int screenW = 1080, int screenH = 1920)
-      : app({.persistentDir = dir.Path(),
-             .seed = 7,
-             .screenWidth = screenW,
-             .screenHeight = screenH}) {
-    engine::Object* rootObj = app.CreateObject("gameRoot");
-    root = &rootObj->AddComponent<gameRoot>();
-    root->levelManager = &rootObj->AddComponent<LevelManager>();
-    root->userData = &rootObj->AddComponent<UserDataStorage>();
-    root->musicManager = &rootObj->AddComponent<MusicManager>();
-    engine::Object* uiObj = app.CreateObject("UIMain");
-    ui = &uiObj->AddComponent<UIMain>();
-    ui->tipsUI = &uiObj->CreateChild("tipsUI")->AddComponent<TipsUI>();
-    gameUI = &uiObj->CreateChild("gameUI")->AddComponent<GameUI>();
-    maze = &CreateMazeScene(app);
-    root->mazeGame = maze;
-    ui->AddCurrentPanel("gameUI");
+      : World(testing_support::WorldOptions()
+                  .Screen(screenW, screenH)
+                  .Seed(7)
+                  .Board()
+                  .Services(testing_support::kLevelManager | testing_support::kUserDataStorage |
+                            testing_support::kMusicManager)
+                  .Main()) {
+    tips = main->tipsUI = Attach<TipsUI>("tipsUI");
+    gameUI = Attach<GameUI>("gameUI");
+    main->AddCurrentPanel("gameUI");
   }
 
   // Builds level `number` of the maze's list and waits out the slide and the camera fit.
@@ -52,36 +45,12 @@ class MazeWorld {
     ASSERT_FALSE(maze->isFinishGame);
   }
 
-  // A one-finger drag by (dx, dy) pixels, one move event per frame.
-  void Drag(float dx, float dy, int steps = 1) {
-    engine::Vec2 p{540, 960};
-    app.GetInput().FingerDown(0, p);
-    app.Step(kDt);
-    for (int s = 1; s <= steps; ++s) {
-      app.GetInput().FingerMove(0, {p.x + dx * s / steps, p.y + dy * s / steps});
-      app.Step(kDt);
-    }
-    app.GetInput().FingerUp(0, {p.x + dx, p.y + dy});
-    app.Step(kDt);
+  // A one-finger drag by (dx, dy) pixels from the middle of the screen, in steps.
+  void DragBy(float dx, float dy, int steps = 1) {
+    const engine::Vec2 from{app.ScreenWidth() * 0.5f, app.ScreenHeight() * 0.5f};
+    Drag(from, {from.x + dx, from.y + dy}, steps);
   }
-
-  void Swipe(Dir dir) {
-    const float d = 200;
-    switch (dir) {
-      case Dir::Left:
-        Drag(-d, 0);
-        break;
-      case Dir::Right:
-        Drag(d, 0);
-        break;
-      case Dir::Up:
-        Drag(0, d);
-        break;  // screen y grows upwards
-      case Dir::Down:
-        Drag(0, -d);
-        break;
-    }
-  }
+  void Swipe(Dir dir) { World::Swipe(dir, 200); }
 
   void WaitForRest() {
     ASSERT_TRUE(app.StepUntil([&] { return !maze->isMove; }, 600, kDt));
@@ -94,19 +63,12 @@ class MazeWorld {
     return n;
   }
 
-  size_t ItemClicks() const {
+  size_t ItemClicks() {
     size_t n = 0;
-    for (auto& p : const_cast<engine::App&>(app).Audio().History())
+    for (auto& p : app.Audio().History())
       if (p.clip == "itemClick") ++n;
     return n;
   }
-
-  testing_support::TempDir dir;
-  engine::App app;
-  gameRoot* root = nullptr;
-  UIMain* ui = nullptr;
-  GameUI* gameUI = nullptr;
-  MazeGameManager* maze = nullptr;
 };
 
 inline LevelData Level(int x, int y, std::vector<int32_t> points) {

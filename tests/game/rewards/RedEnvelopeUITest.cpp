@@ -6,7 +6,7 @@
 
 namespace {
 
-using ad_world::Format;
+using packet_test::Format;
 using packet_test::Json;
 using packet_test::PacketServer;
 using packet_test::PacketWorld;
@@ -41,11 +41,11 @@ TEST(PacketSize, FollowsTheEcpmRangesOfTheConfiguration) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ad_world::AdWorld w;
+    PacketWorld w;
     if (c.mins) {
-      w.config.minEcpmRange = c.mins;
-      w.config.maxEcpmRange = c.maxs;
-      w.config.netEcpmRatio = c.ratios;
+      w.config->minEcpmRange = c.mins;
+      w.config->maxEcpmRange = c.maxs;
+      w.config->netEcpmRatio = c.ratios;
     }
     std::string ecpm = c.ecpm;
     EXPECT_FLOAT_EQ(RedEnvelopeUI::GetPacketNumByEcpm(ecpm), c.coupons);
@@ -53,7 +53,7 @@ TEST(PacketSize, FollowsTheEcpmRangesOfTheConfiguration) {
   }
   // The capped size is a little under 338 thousand.
   std::string big = "12000";
-  ad_world::AdWorld w;
+  PacketWorld w;
   const float capped = RedEnvelopeUI::GetPacketNumByEcpm(big);
   EXPECT_GT(capped, 337000.f);
   EXPECT_LT(capped, 338000.f);
@@ -79,16 +79,16 @@ TEST(RedEnvelope, OpeningShowsTheTitleRegistersAndAsksForItsAds) {
   PacketServer server;
   for (const Case& c : cases) {
     SCOPED_TRACE(RedenvelopeTypeName(c.type) + (c.firstTaken ? "" : " (first)"));
-    PacketWorld w(server);
+    PacketWorld w(server.Url());
     w.record->hasFristShowAdFree = c.firstTaken;
     w.packet->InitRedEnvelopeUI(c.type);
-    w.app->Step(ad_world::kDt);
+    w.app.Step(packet_test::kDt);
     EXPECT_TRUE(w.Shown("unGet_obj"));
     EXPECT_FALSE(w.Shown("get_obj"));
     EXPECT_EQ(w.Label("title_text"), c.title);
     EXPECT_EQ(w.main->endPos,
               c.place[0] ? std::vector<std::string>{c.place} : std::vector<std::string>{});
-    EXPECT_TRUE(w.Registered());
+    EXPECT_TRUE(w.Registered("packetUI"));
     EXPECT_EQ(w.Calls("packet_get"), (std::vector<Json>{{{"position", c.place}}}));
     const auto pages = w.Calls("newinterstitial_request");
     if (c.pageScene[0])
@@ -101,14 +101,14 @@ TEST(RedEnvelope, OpeningShowsTheTitleRegistersAndAsksForItsAds) {
 
 TEST(RedEnvelope, TheCornerCloseButtonsAppearAfterTwoSeconds) {
   PacketServer server;
-  PacketWorld w(server);
+  PacketWorld w(server.Url());
   w.packet->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
-  w.app->Step(ad_world::kDt);
+  w.app.Step(packet_test::kDt);
   EXPECT_FALSE(w.Shown("closeBtn"));
   EXPECT_TRUE(w.Shown("bottomCloseBtn"));
-  w.Wait(1.9f);
+  w.app.StepSeconds(1.9f);
   EXPECT_FALSE(w.Shown("closeBtn"));
-  w.Wait(0.2f);
+  w.app.StepSeconds(0.2f);
   EXPECT_TRUE(w.Shown("closeBtn"));
 }
 
@@ -117,14 +117,14 @@ TEST(RedEnvelope, ANewPlayersFirstPacketIsFreeAndBringsOutTheButtons) {
   server.Answer(
       "/redPacket/drawAppoint", 6000,
       {{"coinAmount", 800}, {"coinFreeze", 200}, {"coinAmountRmb", 0.08}, {"coinFreezeRmb", 0.02}});
-  PacketWorld w(server);
+  PacketWorld w(server.Url());
   w.StartAds();
   w.packet->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
-  w.app->Step(ad_world::kDt);
+  w.app.Step(packet_test::kDt);
   w.ClearRecords();
   w.Tap("getBtn");
   EXPECT_EQ(w.Calls("packet_open"), (std::vector<Json>{{{"position", "level_packet"}}}));
-  EXPECT_EQ(w.JavaCalls("showRewardVideo"), 0u);
+  EXPECT_EQ(w.JavaCallCount("showRewardVideo"), 0u);
   ASSERT_TRUE(w.StepUntil([&] { return w.Shown("get_obj"); }));
   // Taken once the server granted it, and the buttons come out then.
   EXPECT_TRUE(w.record->hasFristShowAdFree);
@@ -145,10 +145,10 @@ TEST(RedEnvelope, ANewPlayersFirstPacketIsFreeAndBringsOutTheButtons) {
 TEST(RedEnvelope, AFailedFreePacketStaysFree) {
   PacketServer server;
   server.Answer("/redPacket/drawAppoint", 5001, nlohmann::json::object());
-  PacketWorld w(server);
+  PacketWorld w(server.Url());
   w.StartAds();
   w.packet->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
-  w.app->Step(ad_world::kDt);
+  w.app.Step(packet_test::kDt);
   w.Tap("getBtn");
   // The refusal is in once the popup shows.
   ASSERT_TRUE(w.StepUntil([&] { return TipsUI::inst && !TipsUI::inst->contentText.empty(); }));
@@ -157,7 +157,7 @@ TEST(RedEnvelope, AFailedFreePacketStaysFree) {
   EXPECT_FALSE(w.Shown("get_obj"));
   EXPECT_TRUE(w.Shown("unGet_obj"));
   EXPECT_EQ(TipsUI::inst ? TipsUI::inst->contentText : "", "网络异常,请稍后再试!");
-  EXPECT_EQ(w.JavaCalls("showRewardVideo"), 0u);
+  EXPECT_EQ(w.JavaCallCount("showRewardVideo"), 0u);
 }
 
 // Tapped twice before the server answers: one request, one packet.
@@ -179,12 +179,12 @@ TEST(RedEnvelope, ASecondTapOnTheFreePacketSendsNoSecondRequest) {
 
 TEST(RedEnvelope, AFreePacketOfNoCouponsAsksNothing) {
   PacketServer server;
-  PacketWorld w(server);
-  w.config.newUserPacketNum = 0;
+  PacketWorld w(server.Url());
+  w.config->newUserPacketNum = 0;
   w.packet->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
-  w.app->Step(ad_world::kDt);
+  w.app.Step(packet_test::kDt);
   w.Tap("getBtn");
-  w.Wait(0.5f);
+  w.app.StepSeconds(0.5f);
   EXPECT_EQ(w.Tip(), "网络异常,请稍后再试!");
   EXPECT_FALSE(w.record->hasFristShowAdFree);
   EXPECT_TRUE(server.Requests("/redPacket/drawAppoint").empty());
@@ -196,15 +196,15 @@ TEST(RedEnvelope, ALaterPacketIsPaidByAWatchedVideo) {
   server.Answer("/redPacket/drawAppoint/v2", 6000,
                 {{"coinAmount", 250}, {"coinFreeze", 62}, {"awardFlag", true}});
   server.Answer("/account/info", 6000, {{"coinTotal", 1312}, {"cashWithdrawAvailable", 0.13}});
-  PacketWorld w(server);
+  PacketWorld w(server.Url());
   w.record->hasFristShowAdFree = true;
   w.StartAds();
   w.packet->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
-  w.app->Step(ad_world::kDt);
+  w.app.Step(packet_test::kDt);
   w.ClearRecords();
   w.Tap("getBtn");
   EXPECT_EQ(w.Calls("reward_request"), (std::vector<Json>{{{"position", "level_packet"}}}));
-  const auto shows = w.CallsOf("showRewardVideo");
+  const auto shows = w.JavaCalls("showRewardVideo");
   ASSERT_EQ(shows.size(), 1u);
   EXPECT_EQ(shows[0].args.at(1).AsString(), "sc_PassLevel");
   EXPECT_TRUE(server.Requests("/redPacket/drawAppoint").empty());
@@ -224,11 +224,11 @@ TEST(RedEnvelope, ALaterPacketIsPaidByAWatchedVideo) {
   EXPECT_EQ(w.main->endPos, (std::vector<std::string>{"level_packet", "level_packet_get"}));
 
   // Accepting closes the panel and reads the balance again.
-  w.Wait(2.1f);
+  w.app.StepSeconds(2.1f);
   const size_t accountReads = server.Requests("/account/info").size();
   w.Tap("acceptBtn");
   EXPECT_FALSE(w.packet->GetObject().ActiveSelf());
-  EXPECT_FALSE(w.Registered());
+  EXPECT_FALSE(w.Registered("packetUI"));
   EXPECT_EQ(w.EventCount("level_packet_adjust"), 1u);
   EXPECT_EQ(w.main->endPos, (std::vector<std::string>{"level_packet"}));
   EXPECT_TRUE(w.StepUntil([&] { return server.Requests("/account/info").size() > accountReads; }));
@@ -237,16 +237,16 @@ TEST(RedEnvelope, ALaterPacketIsPaidByAWatchedVideo) {
 
 TEST(RedEnvelope, WithoutAVideoThePacketStaysClosed) {
   PacketServer server;
-  PacketWorld w(server);
+  PacketWorld w(server.Url());
   w.record->hasFristShowAdFree = true;
   w.Network().SetFill(Format::Reward, false);
   w.StartAds();
   w.packet->InitRedEnvelopeUI(RedenvelopeType::Task);
-  w.app->Step(ad_world::kDt);
+  w.app.Step(packet_test::kDt);
   w.Tap("getBtn");
   EXPECT_EQ(w.Hint(), "无广告可观看，请稍后再试。");
   EXPECT_TRUE(w.Shown("unGet_obj"));
-  EXPECT_TRUE(w.Registered());
+  EXPECT_TRUE(w.Registered("packetUI"));
 }
 
 TEST(RedEnvelope, ClosingFromTheFourthLevelOnAsksForAnInterstitial) {
@@ -257,21 +257,21 @@ TEST(RedEnvelope, ClosingFromTheFourthLevelOnAsksForAnInterstitial) {
   PacketServer server;
   for (const Case& c : {Case{2, false}, Case{3, false}, Case{4, true}, Case{9, true}}) {
     SCOPED_TRACE(c.curLevel);
-    PacketWorld w(server);
+    PacketWorld w(server.Url());
     w.record->hasFristShowAdFree = true;
     w.record->curLevel = c.curLevel;
     w.StartAds();
     w.packet->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
     w.vemora->hasLogFirstRewardShouldShow = true;
-    w.app->Step(ad_world::kDt);
+    w.app.Step(packet_test::kDt);
     w.ClearRecords();
     w.Tap("bottomCloseBtn");
     EXPECT_FALSE(w.packet->GetObject().ActiveSelf());
-    EXPECT_FALSE(w.Registered());
+    EXPECT_FALSE(w.Registered("packetUI"));
     EXPECT_FALSE(w.vemora->hasLogFirstRewardShouldShow);
     EXPECT_EQ(w.Calls("packet_close"), (std::vector<Json>{{{"position", "level_packet"}}}));
     EXPECT_EQ(w.Calls("interstitial_request").size(), c.interstitial ? 1u : 0u);
-    EXPECT_EQ(w.JavaCalls("showInterstitial"), c.interstitial ? 1u : 0u);
+    EXPECT_EQ(w.JavaCallCount("showInterstitial"), c.interstitial ? 1u : 0u);
     // The packet's own place is popped; the interstitial adds its own while it shows.
     EXPECT_EQ(w.main->endPos, c.interstitial ? std::vector<std::string>{"interstitial"}
                                              : std::vector<std::string>{});
@@ -280,7 +280,7 @@ TEST(RedEnvelope, ClosingFromTheFourthLevelOnAsksForAnInterstitial) {
 
 TEST(RedEnvelope, TheOpenedPageKeepsTheTypeUnlessGivenOne) {
   PacketServer server;
-  PacketWorld w(server);
+  PacketWorld w(server.Url());
   w.packet->InitRedEnvelopeUI(RedenvelopeType::Achieve);
   w.packet->ShowAcceptView(120, 0, RedenvelopeType::None);
   EXPECT_EQ(w.packet->type, RedenvelopeType::Achieve);
