@@ -14,7 +14,6 @@
 #include "bridge/standin/WechatStandin.h"
 #include "engine/App.h"
 #include "engine/Files.h"
-#include "engine/HeadlessPacer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Toggle.h"
@@ -32,8 +31,8 @@
 #include "game/server/NetworkManager.h"
 #include "services/ServicesServer.h"
 #include "support/ScriptedServer.h"
-#include "support/ShippedUi.h"
 #include "support/TempDir.h"
+#include "support/World.h"
 
 namespace {
 
@@ -41,12 +40,6 @@ using bridge::standin::WechatStandin;
 
 bool Shown(engine::Object* obj) {
   return obj && obj->ActiveInHierarchy();
-}
-
-bool Registered(const std::string& panel) {
-  if (!UIMain::inst) return false;
-  const auto& open = UIMain::inst->curPanel;
-  return std::find(open.begin(), open.end(), panel) != open.end();
 }
 
 class ColdStartTest : public ::testing::Test {
@@ -58,35 +51,29 @@ class ColdStartTest : public ::testing::Test {
     ASSERT_TRUE(server_->Start());
   }
   void TearDown() override {
-    app_.reset();
+    world_.reset();
     server_->Stop();
   }
 
   // A run of the game on the device's data folder, with the game server at serverUrl (the
   // services unless given).
   void Launch(const std::string& serverUrl = "", int width = 1080, int height = 1920) {
-    app_.reset();
-    app_ = std::make_unique<engine::App>(engine::AppOptions{
-        .persistentDir = deviceDir_.Path(), .screenWidth = width, .screenHeight = height});
-    app_->OverrideSetting("formalUrl", serverUrl.empty() ? server_->BaseUrl() : serverUrl);
-    app_->OverrideSetting("_resUrl", server_->BaseUrl());
-    app_->OverrideSetting("antiAddictionUrl", server_->BaseUrl());
-    bridge::java::JavaEnv::Get();
-    BuildMainScene(*app_);
+    world_.reset();
+    world_ = std::make_unique<testing_support::World>(
+        testing_support::WorldOptions()
+            .DataDir(deviceDir_.Path())
+            .Screen(width, height)
+            .ServerAt(serverUrl.empty() ? server_->BaseUrl() : serverUrl)
+            .Setting("_resUrl", server_->BaseUrl())
+            .Setting("antiAddictionUrl", server_->BaseUrl())
+            .MainScene());
+    app_ = &world_->app;
   }
 
-  // Steps frames of dt game seconds until pred holds, at most realSeconds of real time; while a
-  // request is out game time does not run ahead of real time, as in the headless game.
   bool StepUntil(const std::function<bool()>& pred, double realSeconds = 10, float dt = 1.f / 60) {
-    engine::HeadlessPacer pacer(*app_);
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      pacer.Step(dt);
-    }
-    return true;
+    return world_->StepUntil(pred, realSeconds, dt);
   }
+  bool Registered(const std::string& panel) const { return world_->Registered(panel); }
 
   bool LoginViewShown() { return LoginUI::inst && Shown(LoginUI::inst->loginObj); }
   bool LoadingViewShown() { return LoginUI::inst && Shown(LoginUI::inst->loadingObj); }
@@ -102,7 +89,8 @@ class ColdStartTest : public ::testing::Test {
 
   testing_support::TempDir servicesDir_, deviceDir_;
   std::unique_ptr<services::ServicesServer> server_;
-  std::unique_ptr<engine::App> app_;
+  std::unique_ptr<testing_support::World> world_;
+  engine::App* app_ = nullptr;
 };
 
 TEST_F(ColdStartTest, ANewPlayerComesUpThroughTheLoadingScreenToTheLoginScreen) {
@@ -128,7 +116,7 @@ TEST_F(ColdStartTest, ANewPlayerComesUpThroughTheLoadingScreenToTheLoginScreen) 
 TEST_F(ColdStartTest, SignedInPlayerReachesTheGameScreenAndAReturningOneSkipsTheLoginScreen) {
   Launch();
   SignInAsNewPlayer();
-  ASSERT_TRUE(StepUntil([] { return Registered("gameUI"); })) << "no game screen";
+  ASSERT_TRUE(StepUntil([&] { return Registered("gameUI"); })) << "no game screen";
   EXPECT_FALSE(LoginViewShown());
   EXPECT_TRUE(UIMain::inst->isGameStarted);
   const int64_t cid = UserData::inst->cid.get();
@@ -159,7 +147,7 @@ TEST_F(ColdStartTest, SignedInPlayerReachesTheGameScreenAndAReturningOneSkipsThe
 TEST_F(ColdStartTest, AReturningPlayerMissingOneOfTheFourRepliesIsBackOnTheLoginScreenAfter5s) {
   Launch();
   SignInAsNewPlayer();
-  ASSERT_TRUE(StepUntil([] { return Registered("gameUI"); }));
+  ASSERT_TRUE(StepUntil([&] { return Registered("gameUI"); }));
   gameRoot::inst->OnApplicationFocus(false);
 
   // A game server that answers everything but the withdrawal dictionary.
@@ -280,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,
 TEST_F(ColdStartTest, TheLoadingScreenIsDrawnOffscreen) {
   Launch();
   ASSERT_TRUE(StepUntil([] { return LoadingUI::inst && Shown(&LoadingUI::inst->GetObject()); }));
-  auto png = testing_support::Shoot(*app_, "startup_loading.png", 1080, 1920);
+  auto png = world_->Shoot("startup_loading.png", 1080, 1920);
   ASSERT_TRUE(png);
   EXPECT_GT(std::filesystem::file_size(std::string(RP_TEST_OUTPUT_DIR) + "/startup_loading.png"),
             10000u);

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "services/ServicesServer.h"
-#include "game/config/ConfigFixture.h"
+#include "support/ConfigFixture.h"
 
 namespace {
 
-class ConfigLoadIntegration : public config_test::ConfigFixture {
+class ConfigLoadIntegration : public testing_support::ConfigFixture {
  protected:
   void SetUp() override {
     ConfigFixture::SetUp();

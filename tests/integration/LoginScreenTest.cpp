@@ -3,13 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "SignInFixture.h"
-#include "bridge/java/JavaEnv.h"
 #include "bridge/standin/WechatStandin.h"
-#include "engine/Files.h"
-#include "engine/ui/LayoutBuilder.h"
 #include "game/account/LoginUI.h"
-#include "game/app/UIMain.h"
-#include "game/app/gameRoot.h"
 
 namespace integration {
 namespace {
@@ -21,18 +16,8 @@ class LoginScreenTest : public SignInFixture {
     now_ = std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
                .count();
-    StartGame();
-    app_->Find("gameRoot")->AddComponent<gameRoot>();
-    app_->CreateObject("UIMain")->AddComponent<UIMain>();
-    auto text = engine::files::ReadAll(app_->PackagedDataPath() + "/ui/uimain.ui");
-    const nlohmann::json file = nlohmann::json::parse(text.value_or("{}"), nullptr, false);
-    const nlohmann::json* entry = engine::ui::FindPanelLayout(file, "loginUI");
-    ASSERT_TRUE(entry);
-    std::string error;
-    engine::Object* panel = engine::ui::BuildLayout(*app_, *entry, nullptr, &error);
-    ASSERT_TRUE(panel) << error;
-    login_ = &panel->AddComponent<LoginUI>();
-    bridge::java::JavaEnv::Get();
+    StartGame(testing_support::WorldOptions().ShippedLayout({"loginUI"}).Main());
+    login_ = world_->Attach<LoginUI>("loginUI");
     wechat_ = bridge::standin::WechatStandin::Current();
     ASSERT_TRUE(wechat_);
     app_->Step(1.f / 60);
@@ -54,11 +39,9 @@ TEST_F(LoginScreenTest, AllowingInWechatSignsInAndTheLoadingViewHandsOver) {
   login_->OnClickLogin();
   ASSERT_TRUE(StepUntil([&] { return net_->back.has_value(); })) << "no login reply";
   EXPECT_TRUE(login_->loadingShown);
-  // Frames here run far faster than real time: the replies are waited for in short frames, so
-  // the loading view's 5 s on the game clock are not spent on loopback latency.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (net_->loadOkNum < net_->maxNum && std::chrono::steady_clock::now() < deadline)
-    app_->Step(1.f / 6000);
+  // Game time does not run ahead of real time while the replies are out, so the loading view's
+  // 5 s on the game clock are not spent on loopback latency.
+  ASSERT_TRUE(StepUntil([&] { return net_->loadOkNum >= net_->maxNum; }));
   ASSERT_EQ(net_->loadOkNum, net_->maxNum);
   EXPECT_TRUE(login_->loadingShown) << "gave up before the replies were in";
   ASSERT_TRUE(StepUntil([&] { return !login_->GetObject().ActiveSelf(); }));

@@ -26,22 +26,17 @@ class PacketGrant : public SignInFixture {
                .count();
   }
 
-  // The ad bridge and controller on a quick ad network, and the packet panel without layout.
+  // A run of the game with the ad bridge and controller on a quick ad network, and the packet
+  // panel without layout.
+  void StartGameWithAds() {
+    StartGame(testing_support::WorldOptions().Ads());
+    vemora_ = world_->vemora;
+    packet_ = world_->Attach<RedEnvelopeUI>("packetUI");
+  }
+  // Starts the ad library and waits for a rewarded video.
   void StartAds() {
-    ads_ = &app_->CreateObject(ORBSDK::AdsManager::kObjectName)->AddComponent<ORBSDK::AdsManager>();
-    vemora_ = &app_->CreateObject("CVemora")->AddComponent<CVemora>();
-    packet_ = &app_->CreateObject("packetUI")->AddComponent<RedEnvelopeUI>();
-    AdsStandin* network = AdsStandin::Current();
-    ASSERT_TRUE(network);
-    AdsStandin::Script script = network->GetScript();
-    script.initDelaySeconds = 0.1f;
-    script.loadDelaySeconds = 0.2f;
-    script.rewardSeconds = 1;
-    script.ecpm = "10";
-    network->SetScript(script);
-    app_->Step(1.f / 60);
-    ads_->Init();
-    ASSERT_TRUE(StepUntil([&] { return ads_->IsAvailableRewardVideo(); }));
+    world_->StartAds();
+    ASSERT_TRUE(StepUntil([&] { return world_->ads->IsAvailableRewardVideo(); }));
   }
 
   // Opens a level packet and taps its open button; true once the opened page shows.
@@ -51,13 +46,12 @@ class PacketGrant : public SignInFixture {
     return StepUntil([&] { return packet_->getObjShown; });
   }
 
-  ORBSDK::AdsManager* ads_ = nullptr;
   CVemora* vemora_ = nullptr;
   RedEnvelopeUI* packet_ = nullptr;
 };
 
 TEST_F(PacketGrant, TheFreePacketThenAVideoPacketRollUpTheBalance) {
-  StartGame();
+  StartGameWithAds();
   ASSERT_TRUE(SignIn("wx_packet_player"));
   StartAds();
   ASSERT_FALSE(record_->hasFristShowAdFree);
@@ -81,7 +75,7 @@ TEST_F(PacketGrant, TheFreePacketThenAVideoPacketRollUpTheBalance) {
 }
 
 TEST_F(PacketGrant, AVerificationIdPaysOnlyOnce) {
-  StartGame();
+  StartGameWithAds();
   ASSERT_TRUE(SignIn("wx_packet_replay"));
   StartAds();
   record_->hasFristShowAdFree = true;

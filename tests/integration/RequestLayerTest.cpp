@@ -1,38 +1,54 @@
 // The request layer against the real stand-in services over loopback HTTP.
 #include <gtest/gtest.h>
 
+#include "game/player/UserData.h"
+#include "game/server/CWebRequest.h"
 #include "services/ServicesServer.h"
+#include "support/TempDir.h"
 #include "support/WechatCodeMaker.h"
-#include "game/server/ServerFixture.h"
+#include "support/World.h"
 
 namespace {
 
-using server_test::Reply;
+using testing_support::Reply;
 
-class RequestLayerIntegration : public server_test::ServerFixture {
+// The request layer and the legacy record it reads and writes, against the stand-in services.
+class RequestLayerIntegration : public ::testing::Test {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
     services_ = std::make_unique<services::ServicesServer>(
         services::ServicesOptions{.dataDir = servicesDir.Path()});
     ASSERT_TRUE(services_->Start());
-    PointAt(services_->BaseUrl());
+    world_ = std::make_unique<testing_support::World>(
+        testing_support::WorldOptions()
+            .CaptureLog()
+            .ServerAt(services_->BaseUrl())
+            .Services(testing_support::kDB | testing_support::kCAnalytics |
+                      testing_support::kCWebRequest | testing_support::kXMLRoot |
+                      testing_support::kNetworkManager));
+    web = world_->web;
+    ASSERT_NE(UserData::inst, nullptr);
   }
   void TearDown() override {
-    ServerFixture::TearDown();
+    world_.reset();
     services_.reset();
   }
 
-  std::optional<Reply> Login() {
-    const std::string code =
-        testing_support::MakeWechatCode(app->SettingString("wechatCodeSecret"), "tester", "小明");
-    return Run([&](WebSaveQueBack cb) {
-      return web->PostQueue({{"code", code}}, "/login", cb);
-    });
+  template <class MakeRoutine>
+  std::optional<Reply> Run(MakeRoutine make) {
+    return world_->Request(make);
   }
+  std::optional<Reply> Login() {
+    const std::string code = testing_support::MakeWechatCode(
+        world_->app.SettingString("wechatCodeSecret"), "tester", "小明");
+    return Run([&](WebSaveQueBack cb) { return web->PostQueue({{"code", code}}, "/login", cb); });
+  }
+  bool Logged(const std::string& text) const { return world_->log->Contains(text); }
 
   testing_support::TempDir servicesDir;
   std::unique_ptr<services::ServicesServer> services_;
+  std::unique_ptr<testing_support::World> world_;
+  CWebRequest* web = nullptr;
 };
 
 TEST_F(RequestLayerIntegration, ALoginGivesCredentialsThatSignTheNextGet) {
@@ -43,14 +59,15 @@ TEST_F(RequestLayerIntegration, ALoginGivesCredentialsThatSignTheNextGet) {
   EXPECT_FALSE(CWebRequest::ttttk.empty());
   EXPECT_FALSE(UserData::inst->tttk.get().empty());
 
-  auto account = Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
+  auto account =
+      Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
   ASSERT_TRUE(account);
   EXPECT_EQ(account->state, 6000) << account->msg;
   EXPECT_TRUE(account->data.is_object());
   EXPECT_TRUE(account->data.contains("coinTotal"));
   // Neither credential reaches the log.
-  EXPECT_FALSE(log.Contains(UserData::inst->authorizationToken.get()));
-  EXPECT_FALSE(log.Contains(CWebRequest::ttttk));
+  EXPECT_FALSE(Logged(UserData::inst->authorizationToken.get()));
+  EXPECT_FALSE(Logged(CWebRequest::ttttk));
 }
 
 TEST_F(RequestLayerIntegration, ADocumentWithAmpersandsPercentsAndPlusesArrivesUnchanged) {
@@ -61,9 +78,8 @@ TEST_F(RequestLayerIntegration, ADocumentWithAmpersandsPercentsAndPlusesArrivesU
   });
   ASSERT_TRUE(saved);
   ASSERT_EQ(saved->state, 6000) << saved->msg;
-  auto read = Run([&](WebSaveQueBack cb) {
-    return web->GetQueue(nullptr, "/user/content/info", cb);
-  });
+  auto read =
+      Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/user/content/info", cb); });
   ASSERT_TRUE(read);
   ASSERT_EQ(read->state, 6000);
   EXPECT_EQ(read->data.value("content1", ""), doc);

@@ -1,5 +1,5 @@
 // The stand-in services in-process on a free loopback port with a settable clock, and runs of
-// the game (one App at a time, each on a data folder of its own) that sign in against them
+// the game (one world at a time, each on a data folder of its own) that sign in against them
 // with WeChat codes made as the desktop WeChat stand-in makes them.
 #pragma once
 
@@ -13,14 +13,10 @@
 #include <string>
 
 #include "engine/App.h"
-#include "game/analytics/CAnalytics.h"
-#include "game/app/NetworkScreens.h"
-#include "game/app/TipsUI.h"
 #include "game/app/UITextHint.h"
 #include "game/config/XMLRoot.h"
 #include "game/config/configJson.h"
 #include "game/maze/LevelManager.h"
-#include "game/player/DB.h"
 #include "game/player/UserData.h"
 #include "game/player/UserDataStorage.h"
 #include "game/server/CWebRequest.h"
@@ -31,6 +27,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WechatCodeMaker.h"
+#include "support/World.h"
 
 namespace integration {
 
@@ -46,8 +43,6 @@ inline long long ShanghaiSeconds(int y, unsigned mo, unsigned d, int h, int mi =
 class SignInFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
     now_ = ShanghaiSeconds(2026, 6, 15, 10);
     services::ServicesOptions options;
     options.dataDir = servicesDir_.Path();
@@ -62,32 +57,28 @@ class SignInFixture : public ::testing::Test {
     server_->Stop();
   }
 
-  // A fresh run of the game on a new device (its own data folder): the start-up components of
-  // the server work, the configuration's server clock taken from the "Date" header of the CDN
-  // document, and the device's save file loaded.
-  void StartGame() {
+  // A fresh run of the game on a new device (a data folder of its own) with what `options` adds:
+  // the start-up components of the server work, the configuration's server clock taken from the
+  // "Date" header of the CDN document, and the device's save file loaded.
+  void StartGame(testing_support::WorldOptions options = {}) {
     StopGame();
-    deviceDir_ = std::make_unique<testing_support::TempDir>();
-    app_ = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = deviceDir_->Path()});
-    app_->OverrideSetting("formalUrl", server_->BaseUrl());
-    engine::Object* root = app_->CreateObject("gameRoot");
-    xml_ = &root->AddComponent<XMLRoot>();
-    analytics_ = &root->AddComponent<CAnalytics>();
-    net_ = &root->AddComponent<NetworkManager>();
-    net_->screens = &screens_;
-    net_->InitNetworkManager();
-    web_ = &root->AddComponent<CWebRequest>();
-    web_->screens = &screens_;
-    record_ = &root->AddComponent<UserDataStorage>();
-    record_->InitUserData();
-    levels_ = &root->AddComponent<LevelManager>();
-    configJson::Use(&config_);
-    app_->CreateObject("tipsUI")->AddComponent<TipsUI>();
-    app_->CreateObject("uiTextHint")->AddComponent<UITextHint>();
+    world_ = std::make_unique<testing_support::World>(
+        options.TimeZone("Asia/Shanghai")
+            .ServerAt(server_->BaseUrl())
+            .Services(testing_support::kServerServices | testing_support::kLevelManager)
+            .SaveFileUnread()
+            .Config(&config_)
+            .Popups());
+    app_ = &world_->app;
+    xml_ = world_->xml;
+    net_ = world_->net;
+    web_ = world_->web;
+    record_ = world_->record;
+    levels_ = world_->levels;
     TakeServerClock();
-    root->AddComponent<DB>().initDB();
+    world_->ReadSaveFile();
   }
-  void StopGame() { app_.reset(); }
+  void StopGame() { world_.reset(); }
 
   // What the configuration loader does with its reply: the server time from "Date".
   void TakeServerClock() {
@@ -101,8 +92,7 @@ class SignInFixture : public ::testing::Test {
     });
     ASSERT_TRUE(StepUntil([&] { return done; })) << "no CDN reply";
     ASSERT_FALSE(date.empty());
-    xml_->serverTime = CFunc::ObjToDateTime(date);
-    xml_->startTime = app_->Time();
+    world_->SetServerTime(CFunc::ObjToDateTime(date));
   }
 
   // A WeChat code of the account as the desktop stand-in makes it, valid now.
@@ -119,17 +109,9 @@ class SignInFixture : public ::testing::Test {
   }
 
   // No request of the network manager under way.
-  bool Idle() const { return app_->Routines().Count(net_) == 0; }
-
-  // Steps frames until pred holds, at most a few seconds of real time.
+  bool Idle() const { return world_->Idle(); }
   bool StepUntil(const std::function<bool()>& pred, double realSeconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      app_->Step(1.f / 60);
-    }
-    return true;
+    return world_->StepUntil(pred, realSeconds);
   }
 
   // Stores a document as it stands on the server through the game's own save path.
@@ -157,12 +139,10 @@ class SignInFixture : public ::testing::Test {
   std::atomic<long long> now_{0};
   std::unique_ptr<services::ServicesServer> server_;
   testing_support::LogCapture log_;
-  std::unique_ptr<testing_support::TempDir> deviceDir_;
   configJson config_;
-  NetworkScreens screens_;
-  std::unique_ptr<engine::App> app_;
+  std::unique_ptr<testing_support::World> world_;
+  engine::App* app_ = nullptr;
   XMLRoot* xml_ = nullptr;
-  CAnalytics* analytics_ = nullptr;
   NetworkManager* net_ = nullptr;
   CWebRequest* web_ = nullptr;
   UserDataStorage* record_ = nullptr;

@@ -1,24 +1,21 @@
 // The switches are saved with the player's contents, as the game server receives them.
-#include <chrono>
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "game/app/MusicManager.h"
 #include "game/app/gameRoot.h"
-#include "game/player/UserDataStorage.h"
-#include "game/server/ServerFixture.h"
+#include "support/ScriptedServer.h"
+#include "support/World.h"
 
 namespace audio_test {
 namespace {
 
-class SwitchSave : public server_test::ServerFixture {
+class SwitchSave : public ::testing::Test {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
-    engine::Object* rootObj = app->Find("gameRoot");
-    rootObj->AddComponent<gameRoot>().splashIsClose = true;
-    rootObj->AddComponent<UserDataStorage>();
-    music = &rootObj->AddComponent<MusicManager>();
     server.Routes().Post(
         "/user/content/update", [this](const httplib::Request& req, httplib::Response& res) {
           std::lock_guard<std::mutex> lock(mutex_);
@@ -26,23 +23,34 @@ class SwitchSave : public server_test::ServerFixture {
           res.set_content(R"({"code":6000,"msg":"success","records":null})", "application/json");
         });
     server.Start();
-    PointAt(server.Url());
+    world = std::make_unique<testing_support::World>(
+        testing_support::WorldOptions()
+            .CaptureLog()
+            .ServerAt(server.Url())
+            .Services(testing_support::kServerServices | testing_support::kMusicManager));
+    world->root->splashIsClose = true;
+    music = world->music;
     music->InitMusciLocal();
+  }
+  // The server stops first: a handler still running must not outlive what it writes.
+  void TearDown() override {
+    server.Stop();
+    world.reset();
   }
 
   // The userSave member of the next saved document 1 (null when none came in time).
   nlohmann::json NextSave(size_t index) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    while (std::chrono::steady_clock::now() < deadline) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (saved_.size() > index) return nlohmann::json::parse(saved_[index])["userSave"];
-      }
-      app->Step(1.f / 60);
-    }
-    return nullptr;
+    auto saved = [&]() -> std::optional<std::string> {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (saved_.size() > index) return saved_[index];
+      return std::nullopt;
+    };
+    if (!world->StepUntil([&] { return saved().has_value(); }, 4)) return nullptr;
+    return nlohmann::json::parse(*saved())["userSave"];
   }
 
+  testing_support::ScriptedServer server;
+  std::unique_ptr<testing_support::World> world;
   MusicManager* music = nullptr;
   std::mutex mutex_;
   std::vector<std::string> saved_;

@@ -7,16 +7,16 @@
 #include <mutex>
 #include <random>
 
-#include "ConfigFixture.h"
 #include "game/config/globalData.h"
 #include "game/util/Fun.h"
+#include "support/ConfigFixture.h"
 #include "support/ScriptedServer.h"
 
 namespace {
 
-using config_test::ConfigFixture;
-using config_test::kRefusedUrl;
-using config_test::ShippedDocument;
+using testing_support::ConfigFixture;
+using testing_support::kRefusedUrl;
+using testing_support::ShippedDocument;
 using ojson = nlohmann::ordered_json;
 
 constexpr const char* kHttpDate = "Tue, 22 Dec 2026 23:06:33 GMT";

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "ConfigFixture.h"
 #include "game/config/configJson.h"
+#include "support/ConfigFixture.h"
 
 namespace {
 
-using config_test::ShippedDocument;
+using testing_support::ShippedDocument;
 using ojson = nlohmann::ordered_json;
 
 std::vector<double> Numbers(const std::string& list) {

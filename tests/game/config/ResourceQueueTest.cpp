@@ -7,16 +7,16 @@
 #include <map>
 #include <mutex>
 
-#include "ConfigFixture.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiContext.h"
 #include "game/config/AtlasLoader.h"
+#include "support/ConfigFixture.h"
 #include "support/ScriptedServer.h"
 
 namespace {
 
-using config_test::ConfigFixture;
-using config_test::kRefusedUrl;
+using testing_support::ConfigFixture;
+using testing_support::kRefusedUrl;
 
 uint32_t Crc32(const std::string& bytes) {
   uint32_t crc = 0xffffffffu;

@@ -1,19 +1,14 @@
-// A fresh App on a pinned wall clock (Shanghai time) with the start-up components the device
-// save file works with, the error log captured, and helpers to read and plant the file.
+// Runs of the game on one data folder and a pinned device clock (Shanghai time) with the
+// start-up components the device save file works with, the error log captured across runs,
+// a game server that refuses every request, and helpers to read and plant the file.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,20 +16,17 @@
 #include "engine/Files.h"
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
-#include "game/app/NetworkScreens.h"
 #include "game/app/gameRoot.h"
-#include "game/config/XMLRoot.h"
 #include "game/config/configJson.h"
 #include "game/player/DB.h"
 #include "game/player/UserData.h"
 #include "game/player/tbl_db.h"
-#include "game/server/CWebRequest.h"
 #include "game/server/NetworkManager.h"
-#include "game/util/CChangeStr.h"
-#include "game/util/CFunc.h"
 #include "game/util/Fun.h"
+#include "support/LogCapture.h"
 #include "support/ScriptedServer.h"
 #include "support/TempDir.h"
+#include "support/World.h"
 
 namespace player_test {
 
@@ -49,8 +41,6 @@ inline DateTime Shanghai(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, 
 class PlayerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
     // A game server that notes the path of every request and refuses it.
     auto note = [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(pathsMutex_);
@@ -60,38 +50,35 @@ class PlayerFixture : public ::testing::Test {
     server_.Routes().Get(".*", note);
     server_.Routes().Post(".*", note);
     server_.Start();
-    previousLogger_ = spdlog::default_logger();
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log_);
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("player-test", sink));
     StartApp(now_);
   }
   void TearDown() override {
-    app_.reset();
+    world_.reset();
     // Stops serving before the request log its handler writes goes with the fixture.
     server_.Stop();
-    spdlog::set_default_logger(previousLogger_);
   }
 
   // A new run of the game on the same data folder, with the device clock at `now`.
   void StartApp(DateTime now) {
-    app_.reset();
+    world_.reset();
     now_ = now;
-    app_ = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = dir_.Path()});
-    app_->SetWallClock([this] { return now_; });
-    engine::Object* root = app_->CreateObject("gameRoot");
-    root->AddComponent<XMLRoot>();
-    analytics_ = &root->AddComponent<CAnalytics>();
-    net_ = &root->AddComponent<NetworkManager>();
-    net_->InitNetworkManager();
-    root->AddComponent<CWebRequest>();
-    app_->OverrideSetting("formalUrl", server_.Url());
-    game_ = &root->AddComponent<gameRoot>();
-    net_->screens = &game_->ReplyScreens();
-    root->GetComponent<XMLRoot>()->screens = game_;
-    db_ = &root->AddComponent<DB>();
+    world_ = std::make_unique<testing_support::World>(
+        testing_support::WorldOptions()
+            .DataDir(dir_.Path())
+            .TimeZone("Asia/Shanghai")
+            .Clock([this] { return now_; })
+            .ServerAt(server_.Url())
+            .Services(testing_support::kDB | testing_support::kCAnalytics |
+                      testing_support::kCWebRequest | testing_support::kXMLRoot |
+                      testing_support::kNetworkManager)
+            .SaveFileUnread()
+            .Config(&config_));
+    analytics_ = world_->analytics;
+    net_ = world_->net;
+    game_ = world_->root;
+    db_ = world_->db;
     // The ad logic answers the distribution channel.
-    app_->CreateObject("CVemora")->AddComponent<CVemora>();
-    configJson::Use(&config_);
+    world_->app.CreateObject("CVemora")->AddComponent<CVemora>();
   }
 
   // What the configuration finishing step does: load the record, then set up the player.
@@ -101,7 +88,7 @@ class PlayerFixture : public ::testing::Test {
   }
 
   UserData& User() { return *UserData::inst; }
-  engine::App& App() { return *app_; }
+  engine::App& App() { return world_->app; }
 
   std::string RecordPath() const { return tbl_db::FilePath(UserData::kType); }
   bool RecordExists() const { return engine::files::Exists(RecordPath()); }
@@ -119,33 +106,29 @@ class PlayerFixture : public ::testing::Test {
 
   // Steps frames until the record file exists (at most `seconds` of game time).
   bool StepUntilWritten(float seconds) {
-    return app_->StepUntil([this] { return RecordExists(); }, static_cast<int>(seconds * 60) + 1);
+    return App().StepUntil([this] { return RecordExists(); }, static_cast<int>(seconds * 60) + 1);
   }
   // User properties reported under that name, in order.
   std::vector<nlohmann::json> Reported(const std::string& name) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& [key, value] : analytics_->userProperties)
-      if (key == name) out.push_back(value);
-    return out;
+    return world_->Reported(name);
   }
-  std::string Log() const { return log_.str(); }
+  std::string Log() const { return log_.Text(); }
   // Paths the game server has been asked for so far, in arrival order.
   std::vector<std::string> ServerPaths() {
     std::lock_guard<std::mutex> lock(pathsMutex_);
     return paths_;
   }
   // Requests the network manager has under way.
-  size_t RequestsUnderWay() const { return app_->Routines().Count(net_); }
+  size_t RequestsUnderWay() const { return world_->app.Routines().Count(net_); }
 
   testing_support::TempDir dir_;
   testing_support::ScriptedServer server_;
   std::mutex pathsMutex_;
   std::vector<std::string> paths_;
   DateTime now_ = Shanghai(2026, 12, 23, 9, 30, 0);
-  std::ostringstream log_;
-  std::shared_ptr<spdlog::logger> previousLogger_;
+  testing_support::LogCapture log_;
   configJson config_;
-  std::unique_ptr<engine::App> app_;
+  std::unique_ptr<testing_support::World> world_;
   CAnalytics* analytics_ = nullptr;
   NetworkManager* net_ = nullptr;
   gameRoot* game_ = nullptr;

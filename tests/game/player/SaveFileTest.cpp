@@ -12,6 +12,8 @@
 #include "game/ads/CommonUtils.h"
 #include "game/player/NetLiving.h"
 #include "game/player/OnlyOnce.h"
+#include "game/util/CChangeStr.h"
+#include "game/util/CFunc.h"
 
 namespace {
 
@@ -269,7 +271,7 @@ TEST_F(SaveFileTest, BadInputGivesTheErrorLineAndANewRecordThatReplacesTheFile) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StartApp(now_);
-    log_.str("");
+    log_.Clear();
     PlantRaw(c.file);
     ASSERT_NO_FATAL_FAILURE(Load());
     const std::string log = Log();
@@ -363,7 +365,7 @@ TEST_F(SaveFileTest, ARunKilledWhileSavingLeavesARecordThatReads) {
               static_cast<size_t>(200 + (record["cid"].get<int64_t>() - 1000) % 4000));
   }
   StartApp(now_);
-  log_.str("");
+  log_.Clear();
   Load();
   EXPECT_GE(User().cid, 1000);
   EXPECT_EQ(Log(), "");

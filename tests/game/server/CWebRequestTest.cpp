@@ -8,14 +8,15 @@
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
 #include "game/player/OnlyOnce.h"
+#include "game/player/UserData.h"
 #include "game/util/CFunc.h"
 #include "game/util/Fun.h"
-#include "game/server/ServerFixture.h"
+#include "support/ScriptedServer.h"
+#include "support/World.h"
 
 namespace {
 
-using server_test::Reply;
-using server_test::ServerFixture;
+using testing_support::Reply;
 
 struct Seen {
   std::string path, query, body;
@@ -23,8 +24,17 @@ struct Seen {
   std::map<std::string, std::string> params;
 };
 
-class CWebRequestTest : public ServerFixture {
+// The request layer and the legacy record it reads and writes, against a peer each test scripts.
+class CWebRequestTest : public ::testing::Test, public testing_support::World {
  protected:
+  CWebRequestTest()
+      : World(testing_support::WorldOptions().CaptureLog().Services(
+            testing_support::kDB | testing_support::kCAnalytics | testing_support::kCWebRequest |
+            testing_support::kXMLRoot | testing_support::kNetworkManager)) {}
+  void SetUp() override { ASSERT_NE(UserData::inst, nullptr); }
+  // The peer stops serving first: a handler still running must not outlive what it writes.
+  void TearDown() override { peer.Stop(); }
+
   // Every request the server receives, in order.
   void Record(const httplib::Request& req) {
     std::lock_guard lock(mutex);
@@ -41,18 +51,19 @@ class CWebRequestTest : public ServerFixture {
       for (auto& [k, v] : extra) res.set_header(k, v);
       res.set_content(body, "application/json");
     };
-    server.Routes().Get(path, handler);
-    server.Routes().Post(path, handler);
+    peer.Routes().Get(path, handler);
+    peer.Routes().Post(path, handler);
   }
   void Begin() {
-    server.Start();
-    PointAt(server.Url());
+    peer.Start();
+    PointAt(peer.Url());
   }
   std::vector<Seen> Received() {
     std::lock_guard lock(mutex);
     return seen;
   }
 
+  testing_support::ScriptedServer peer;  // a peer scripted by each test
   std::mutex mutex;
   std::vector<Seen> seen;
   std::atomic<bool> release{false};  // lets a held handler finish
@@ -69,7 +80,7 @@ TEST_F(CWebRequestTest, AGetIsSignedOverTheSortedFieldsWithTheStoredKey) {
   UserData::inst->tttk = CFunc::EncodeBase64("plain-key");
   UserData::inst->authorizationToken = "tok";
   nlohmann::ordered_json q = {{"page", 1}, {"size", 10}};
-  auto r = Run([&](WebSaveQueBack cb) {
+  auto r = Request([&](WebSaveQueBack cb) {
     return web->GetQueue(q, "/account/withdraw/list", cb, {{"index", 3}});
   });
   ASSERT_TRUE(r);
@@ -101,7 +112,7 @@ TEST_F(CWebRequestTest, LoginCarriesOnlyTheDeviceHeaderAndTheCommonFieldsInTheAd
   Begin();
   UserData::inst->adID = "device-1";
   nlohmann::ordered_json body = {{"code", "wx&code=1+2%"}};
-  auto r = Run([&](WebSaveQueBack cb) { return web->PostQueue(body, "/login", cb); });
+  auto r = Request([&](WebSaveQueBack cb) { return web->PostQueue(body, "/login", cb); });
   ASSERT_TRUE(r);
   auto got = Received();
   ASSERT_EQ(got.size(), 1u);
@@ -130,11 +141,11 @@ TEST_F(CWebRequestTest, EachSelectorOfTheStHeaderGivesTheKeyAndAnUnknownOneKeeps
     std::string selector;
     std::vector<int> order;
   };
-  const nlohmann::json orders = app->Settings()["signingKeyPartOrders"];
+  const nlohmann::json orders = app.Settings()["signingKeyPartOrders"];
   std::vector<Case> cases;
   for (const char* s : {"a", "b", "c"}) cases.push_back({s, orders[s].get<std::vector<int>>()});
   std::atomic<int> which{0};
-  server.Routes().Post("/login", [&](const httplib::Request&, httplib::Response& res) {
+  peer.Routes().Post("/login", [&](const httplib::Request&, httplib::Response& res) {
     int i = which.load();
     if (i < 3)
       res.set_header("st", MakeSt(key, cases[static_cast<size_t>(i)].selector,
@@ -148,7 +159,7 @@ TEST_F(CWebRequestTest, EachSelectorOfTheStHeaderGivesTheKeyAndAnUnknownOneKeeps
     which = i;
     CWebRequest::ttttk = "previous";
     if (i == 3) CWebRequest::ttttk = key;
-    auto r = Run([&](WebSaveQueBack cb) { return web->PostQueue(nullptr, "/login", cb); });
+    auto r = Request([&](WebSaveQueBack cb) { return web->PostQueue(nullptr, "/login", cb); });
     ASSERT_TRUE(r);
     EXPECT_EQ(CWebRequest::ttttk, key) << "case " << i;
     EXPECT_EQ(UserData::inst->tttk.get(), CFunc::EncodeBase64(key)) << "case " << i;
@@ -160,7 +171,7 @@ TEST_F(CWebRequestTest, ATokenEqualToTheStoredOneDoesNotMarkTheRecord) {
   Begin();
   UserData::inst->authorizationToken = "same";
   UserData::inst->needsave = false;
-  ASSERT_TRUE(Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/user/info", cb); }));
+  ASSERT_TRUE(Request([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/user/info", cb); }));
   EXPECT_FALSE(UserData::inst->needsave);
   EXPECT_EQ(CWebRequest::ResponseHeaderTK, "same");
 }
@@ -168,7 +179,7 @@ TEST_F(CWebRequestTest, ATokenEqualToTheStoredOneDoesNotMarkTheRecord) {
 TEST_F(CWebRequestTest, TwoFailuresGive404AfterOneRetryAndAReadableReplyRestoresTheBudget) {
   std::atomic<int> calls{0};
   std::atomic<bool> healthy{false};
-  server.Routes().Get("/account/info", [&](const httplib::Request&, httplib::Response& res) {
+  peer.Routes().Get("/account/info", [&](const httplib::Request&, httplib::Response& res) {
     ++calls;
     if (!healthy) {
       res.status = 500;
@@ -177,18 +188,18 @@ TEST_F(CWebRequestTest, TwoFailuresGive404AfterOneRetryAndAReadableReplyRestores
     res.set_content(R"({"code":6000,"records":{}})", "application/json");
   });
   Begin();
-  const float started = app->Time();
-  auto r = Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
+  const float started = app.Time();
+  auto r = Request([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
   ASSERT_TRUE(r);
   EXPECT_EQ(r->state, 404);
   EXPECT_EQ(r->msg, "");
   EXPECT_TRUE(r->data.is_null());
   EXPECT_EQ(calls.load(), 2);
-  EXPECT_GE(app->Time() - started, 0.3f);
+  EXPECT_GE(app.Time() - started, 0.3f);
   EXPECT_EQ(web->retryTimes, 0);
 
   healthy = true;
-  auto ok = Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
+  auto ok = Request([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->state, 6000);
   EXPECT_EQ(web->retryTimes, 2);
@@ -196,20 +207,20 @@ TEST_F(CWebRequestTest, TwoFailuresGive404AfterOneRetryAndAReadableReplyRestores
 
 TEST_F(CWebRequestTest, AConnectionRefusedEndsIn404AndARequestWithoutCallbackLogsIt) {
   PointAt("http://127.0.0.1:1");
-  auto r = Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/user/info", cb); });
+  auto r = Request([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/user/info", cb); });
   ASSERT_TRUE(r);
   EXPECT_EQ(r->state, 404);
   web->retryTimes = 1;
   web->StartRoutine(web->GetQueue(nullptr, "/user/info", nullptr));
-  app->StepUntil([&] { return log.Contains("发生错误接口  /user/info"); }, 600);
-  EXPECT_TRUE(log.Contains("错误Msg =====     State======   404      发生错误接口  /user/info"));
+  app.StepUntil([&] { return log->Contains("发生错误接口  /user/info"); }, 600);
+  EXPECT_TRUE(log->Contains("错误Msg =====     State======   404      发生错误接口  /user/info"));
 }
 
 TEST_F(CWebRequestTest, ABodyThatIsNotAnEnvelopeEndsWithStateZero) {
   Serve("/account/info", "<html>gateway</html>");
   Begin();
   web->retryTimes = 1;
-  auto r = Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
+  auto r = Request([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
   ASSERT_TRUE(r);
   EXPECT_EQ(r->state, 0);
   EXPECT_EQ(r->msg, "");
@@ -220,23 +231,23 @@ TEST_F(CWebRequestTest, ABodyThatIsNotAnEnvelopeEndsWithStateZero) {
 TEST_F(CWebRequestTest, AFailureCodePassesItsMessageButNotItsRecords) {
   Serve("/account/info", R"({"code":4001,"msg":"请重新登录","records":{"x":1}})");
   Begin();
-  auto r = Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
+  auto r = Request([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
   ASSERT_TRUE(r);
   EXPECT_EQ(r->state, 4001);
   EXPECT_EQ(r->msg, "请重新登录");
   EXPECT_TRUE(r->data.is_null());
-  EXPECT_TRUE(log.Contains(
+  EXPECT_TRUE(log->Contains(
       "错误Msg ===== 请重新登录    State======   4001      发生错误接口  /account/info"));
 }
 
 TEST_F(CWebRequestTest, A8009OfAWithdrawalShowsItsReasonAndStillCallsBack) {
-  engine::Object* uiObj = app->CreateObject("UIMain");
+  engine::Object* uiObj = app.CreateObject("UIMain");
   auto& ui = uiObj->AddComponent<UIMain>();
   ui.tipsUI = &uiObj->CreateChild("tipsUI")->AddComponent<TipsUI>();
   Serve("/account/withdraw/create",
         R"({"code":8009,"msg":"","records":{"levelError":"再通关3关即可提现"}})");
   Begin();
-  auto r = Run([&](WebSaveQueBack cb) {
+  auto r = Request([&](WebSaveQueBack cb) {
     return web->GetQueue({{"withdrawCode", "w1"}}, "/account/withdraw/create", cb);
   });
   ASSERT_TRUE(r);
@@ -253,18 +264,18 @@ TEST_F(CWebRequestTest, A8009WithoutAReadableReasonLogsWhy) {
   } cases[] = {{R"({"code":8009,"msg":""})", "提现不成功原因为空"},
                {R"({"code":8009,"msg":"","records":[1,2]})", "提现失败原因解析失败"}};
   std::atomic<int> which{0};
-  server.Routes().Get("/account/withdraw/create",
-                      [&](const httplib::Request&, httplib::Response& res) {
-                        res.set_content(cases[which].body, "application/json");
-                      });
+  peer.Routes().Get("/account/withdraw/create",
+                    [&](const httplib::Request&, httplib::Response& res) {
+                      res.set_content(cases[which].body, "application/json");
+                    });
   Begin();
   for (int i = 0; i < 2; ++i) {
     which = i;
-    auto r = Run(
+    auto r = Request(
         [&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/withdraw/create", cb); });
     ASSERT_TRUE(r);
     EXPECT_EQ(r->state, 8009);
-    EXPECT_TRUE(log.Contains(cases[i].line)) << cases[i].line;
+    EXPECT_TRUE(log->Contains(cases[i].line)) << cases[i].line;
   }
 }
 
@@ -273,7 +284,7 @@ TEST_F(CWebRequestTest, TheDateHeaderDrivesTheTimestampAndThePostStoresTheRegist
         {{"Date", "Tue, 22 Dec 2026 23:06:33 GMT"}});
   Begin();
   ASSERT_FALSE(OnlyOnce::get(OnlyOnceKey::firstLoginTime));
-  auto r = Run([&](WebSaveQueBack cb) {
+  auto r = Request([&](WebSaveQueBack cb) {
     return web->PostQueue({{"content1", "{}"}}, "/user/content/update", cb);
   });
   ASSERT_TRUE(r);
@@ -284,8 +295,8 @@ TEST_F(CWebRequestTest, TheDateHeaderDrivesTheTimestampAndThePostStoresTheRegist
   EXPECT_TRUE(OnlyOnce::get(OnlyOnceKey::firstLoginTime));
 
   // The next request's timestamp is that date advanced by the game clock.
-  app->StepSeconds(10);
-  Run([&](WebSaveQueBack cb) { return web->PostQueue(nullptr, "/user/content/update", cb); });
+  app.StepSeconds(10);
+  Request([&](WebSaveQueBack cb) { return web->PostQueue(nullptr, "/user/content/update", cb); });
   auto got = Received();
   ASSERT_EQ(got.size(), 2u);
   const long ts = std::stol(Header(got[1], "ts"));
@@ -295,18 +306,18 @@ TEST_F(CWebRequestTest, TheDateHeaderDrivesTheTimestampAndThePostStoresTheRegist
 }
 
 TEST_F(CWebRequestTest, TheV2PacketPostIsJsonAndGivesUpAfterFiveSeconds) {
-  server.Routes().Post("/redPacket/drawAppoint/v2",
-                       [this](const httplib::Request& req, httplib::Response& res) {
-                         Record(req);
-                         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-                         while (!release && std::chrono::steady_clock::now() < until)
-                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                         res.set_content(R"({"code":6000})", "application/json");
-                       });
+  peer.Routes().Post("/redPacket/drawAppoint/v2",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                       Record(req);
+                       auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+                       while (!release && std::chrono::steady_clock::now() < until)
+                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       res.set_content(R"({"code":6000})", "application/json");
+                     });
   Begin();
   web->retryTimes = 1;
   const auto started = std::chrono::steady_clock::now();
-  auto r = Run(
+  auto r = Request(
       [&](WebSaveQueBack cb) {
         return web->PostQueue({{"amount", "1200"}, {"stid", "s"}}, "/redPacket/drawAppoint/v2", cb);
       },
@@ -327,15 +338,15 @@ TEST_F(CWebRequestTest, TheV2PacketPostIsJsonAndGivesUpAfterFiveSeconds) {
 TEST_F(CWebRequestTest, AuthenticationSendsJsonToAFullAddressWithoutSigning) {
   std::string body;
   httplib::Headers headers;
-  server.Routes().Post(
+  peer.Routes().Post(
       "/anti/identity/check", [&](const httplib::Request& req, httplib::Response& res) {
         body = req.body;
         headers = req.headers;
         res.set_content(R"({"code":6000,"msg":"","records":{"valid":true}})", "application/json");
       });
   Begin();
-  auto r = Run([&](WebSaveQueBack cb) {
-    return web->GetAuthentication(R"({"a":1})", server.Url("/anti/identity/check"), cb, "POST");
+  auto r = Request([&](WebSaveQueBack cb) {
+    return web->GetAuthentication(R"({"a":1})", peer.Url("/anti/identity/check"), cb, "POST");
   });
   ASSERT_TRUE(r);
   EXPECT_EQ(r->state, 6000);

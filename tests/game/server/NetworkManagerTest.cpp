@@ -33,7 +33,7 @@ TEST_F(NetworkManagerTest, ARecordOfTheWrongShapeFailsEachHandlerItsOwnWay) {
       // The user info: the error line, "游客" stays, nothing is counted.
       {"user info", "/user/info", "not a record", [&] { net->GetUserInfo(); },
        [&] {
-         EXPECT_TRUE(log.Contains("用户信息获取失败"));
+         EXPECT_TRUE(log->Contains("用户信息获取失败"));
          EXPECT_EQ(record->userName, "游客");
          EXPECT_EQ(net->loadOkNum, 0);
          EXPECT_EQ(net->errorNum, 0);
@@ -46,7 +46,7 @@ TEST_F(NetworkManagerTest, ARecordOfTheWrongShapeFailsEachHandlerItsOwnWay) {
       {"document 1", "/user/content/info", Json{{"content1", "{\"userSave\":[]}"}},
        [&] { net->GetUserContentInfo(); },
        [&] {
-         EXPECT_TRUE(log.Contains("用户扩展信息错误__content1"));
+         EXPECT_TRUE(log->Contains("用户扩展信息错误__content1"));
          EXPECT_EQ(net->loadOkNum, 0);
          EXPECT_EQ(net->errorNum, 1);
        }},
@@ -54,7 +54,7 @@ TEST_F(NetworkManagerTest, ARecordOfTheWrongShapeFailsEachHandlerItsOwnWay) {
        Json{{"content1", ""}, {"content2", R"({"data":{"todayWatchVideo":"many"}})"}},
        [&] { net->GetUserContentInfo(); },
        [&] {
-         EXPECT_TRUE(log.Contains("用户扩展信息错误__content2"));
+         EXPECT_TRUE(log->Contains("用户扩展信息错误__content2"));
          EXPECT_EQ(net->errorNum, 1);
        }},
       {"document 2 day", "/user/content/info",
@@ -64,20 +64,20 @@ TEST_F(NetworkManagerTest, ARecordOfTheWrongShapeFailsEachHandlerItsOwnWay) {
        Json{{"content1", ""}, {"content3", R"({"levelData":{"curLevel_Copy2":[9]}})"}},
        [&] { net->GetUserContentInfo(); },
        [&] {
-         EXPECT_TRUE(log.Contains("用户扩展信息错误__content3"));
+         EXPECT_TRUE(log->Contains("用户扩展信息错误__content3"));
          EXPECT_EQ(record->curLevel_Copy2, 1);
          EXPECT_EQ(net->errorNum, 1);
        }},
       {"account", "/account/info", Json{{"coinTotal", "lots"}}, [&] { net->GetUserAccountInfo(); },
        [&] {
-         EXPECT_TRUE(log.Contains("用户账户信息错误"));
+         EXPECT_TRUE(log->Contains("用户账户信息错误"));
          EXPECT_EQ(record->userCoinsNum, 0);
          EXPECT_EQ(net->errorNum, 1);
        }},
       {"tiers", "/account/withdraw/dictionary", Json{{"withdrawCode", "w1"}},
        [&] { net->GetWithdrawDic(); },
        [&] {
-         EXPECT_TRUE(log.Contains("提现字典信息错误"));
+         EXPECT_TRUE(log->Contains("提现字典信息错误"));
          EXPECT_FALSE(net->withdrawDic.has_value());
          EXPECT_EQ(net->errorNum, 1);
        }},
@@ -89,14 +89,14 @@ TEST_F(NetworkManagerTest, ARecordOfTheWrongShapeFailsEachHandlerItsOwnWay) {
        }},
       {"times", "/account/withdraw/times", Json::array(), [&] { net->GetWithdrawTimes("w1", 1); },
        [&] {
-         EXPECT_TRUE(log.Contains("提现次数信息错误"));
+         EXPECT_TRUE(log->Contains("提现次数信息错误"));
          EXPECT_EQ(purse->amountItems[0]->conditionText, "");
        }},
       {"captcha", "/user/getCaptchaValue", Json{{"needCheck", Json::array()}},
        [&] { net->GetCaptchaValue(); },
        [&] {
          EXPECT_FALSE(verification->visible);
-         EXPECT_TRUE(Requests("/account/withdraw/create").empty());
+         EXPECT_TRUE(server->Requests("/account/withdraw/create").empty());
        }},
       {"free packet", "/redPacket/drawAppoint", Json::array(),
        [&] { net->AddRedPacketToUser(1000); },
@@ -116,12 +116,12 @@ TEST_F(NetworkManagerTest, ARecordOfTheWrongShapeFailsEachHandlerItsOwnWay) {
       {"notices", "/account/withdraw/playList", Json{{"userName", "a"}},
        [&] { net->GetWithdrawPlayList(); },
        [&] {
-         EXPECT_TRUE(log.Contains("体现信息轮播公告信息错误"));
+         EXPECT_TRUE(log->Contains("体现信息轮播公告信息错误"));
          EXPECT_TRUE(gameUI->needRequest);
          EXPECT_FALSE(gameUI->noticeShown);
        }},
   };
-  purse->amountItems = {&app->CreateObject("tier1")->AddComponent<AmountItem>()};
+  purse->amountItems = {&app.CreateObject("tier1")->AddComponent<AmountItem>()};
   purse->curChooseWithdrawRecords = WithdrawRecords{};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,10 +129,10 @@ TEST_F(NetworkManagerTest, ARecordOfTheWrongShapeFailsEachHandlerItsOwnWay) {
     net->retryTimes = 0;
     tips->contentText.clear();
     gameUI->needRequest = false;
-    Answer(c.path, 6000, c.records);
-    const size_t before = Requests(c.path).size();
+    server->Answer(c.path, 6000, c.records);
+    const size_t before = server->Requests(c.path).size();
     c.request();
-    ASSERT_TRUE(StepUntil([&] { return Requests(c.path).size() > before; }));
+    ASSERT_TRUE(StepUntil([&] { return server->Requests(c.path).size() > before; }));
     // The reply has been handled once nothing of the call is under way; a packet retry
     // waiting its 4 s counts as handled.
     ASSERT_TRUE(StepUntil([&] { return Idle() || net->retryTimes == 2; }));
@@ -145,9 +145,9 @@ TEST_F(NetworkManagerTest, SignInRepliesCountByTheirOwnRules) {
   // A failed user info counts an error; the account, contents and tiers then count nothing,
   // while a later user info still counts.
   Counting();
-  Answer("/user/info", 4001, nullptr, "no token");
-  Answer("/user/content/info", 6000, Json{{"content1", ""}});
-  Answer("/account/withdraw/dictionary", 6000, Json::array());
+  server->Answer("/user/info", 4001, nullptr, "no token");
+  server->Answer("/user/content/info", 6000, Json{{"content1", ""}});
+  server->Answer("/account/withdraw/dictionary", 6000, Json::array());
   net->GetUserInfo();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(net->errorNum, 1);
@@ -156,7 +156,7 @@ TEST_F(NetworkManagerTest, SignInRepliesCountByTheirOwnRules) {
   net->GetWithdrawDic();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(net->loadOkNum, 0);
-  Answer("/user/info", 6000, Json{{"nickname", "阿花"}, {"invitationCode", "100007"}});
+  server->Answer("/user/info", 6000, Json{{"nickname", "阿花"}, {"invitationCode", "100007"}});
   net->GetUserInfo();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(net->loadOkNum, 1);
@@ -167,7 +167,7 @@ TEST_F(NetworkManagerTest, SignInRepliesCountByTheirOwnRules) {
   // load error, so the sign-in load does not wait for its time limit.
   Counting();
   const int32_t levelBefore = record->curLevel;
-  Answer("/user/content/info", 6000, nullptr);
+  server->Answer("/user/content/info", 6000, nullptr);
   net->GetUserContentInfo();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(net->errorNum, 1);
@@ -177,10 +177,10 @@ TEST_F(NetworkManagerTest, SignInRepliesCountByTheirOwnRules) {
 
 TEST_F(NetworkManagerTest, TiersAreNumberedByTheirPlaceInTheList) {
   Counting();
-  Answer("/account/withdraw/dictionary", 6000,
-         Json::array({{{"withdrawCode", "a"}, {"withdrawAmount", 0.3}, {"sequence", 9}},
-                      {{"withdrawCode", "b"}, {"sequence", 9}},
-                      {{"withdrawCode", "c"}, {"sequence", 0}}}));
+  server->Answer("/account/withdraw/dictionary", 6000,
+                 Json::array({{{"withdrawCode", "a"}, {"withdrawAmount", 0.3}, {"sequence", 9}},
+                              {{"withdrawCode", "b"}, {"sequence", 9}},
+                              {{"withdrawCode", "c"}, {"sequence", 0}}}));
   net->GetWithdrawDic();
   ASSERT_TRUE(Settle());
   ASSERT_TRUE(net->withdrawDic.has_value());
@@ -195,12 +195,12 @@ TEST_F(NetworkManagerTest, TiersAreNumberedByTheirPlaceInTheList) {
 TEST_F(NetworkManagerTest, WithdrawalTimesReachOnlyTheRowOfIndexOneToSeven) {
   for (int i = 0; i < 8; ++i)
     purse->amountItems.push_back(
-        &app->CreateObject("tier" + std::to_string(i))->AddComponent<AmountItem>());
-  Answer("/account/withdraw/times", 6000, Json{{"dayTimes", 0}, {"lifeTimes", 3}});
+        &app.CreateObject("tier" + std::to_string(i))->AddComponent<AmountItem>());
+  server->Answer("/account/withdraw/times", 6000, Json{{"dayTimes", 0}, {"lifeTimes", 3}});
   for (int index : {1, 7, 8}) net->GetWithdrawTimes("w", index);
   ASSERT_TRUE(Settle());
-  ASSERT_EQ(Requests("/account/withdraw/times").size(), 3u);
-  EXPECT_EQ(Requests("/account/withdraw/times")[0].params["withdrawCode"], "w");
+  ASSERT_EQ(server->Requests("/account/withdraw/times").size(), 3u);
+  EXPECT_EQ(server->Requests("/account/withdraw/times")[0].params["withdrawCode"], "w");
   for (int row = 0; row < 8; ++row) {
     SCOPED_TRACE(row);
     const bool updated = row == 0 || row == 6;
@@ -210,7 +210,7 @@ TEST_F(NetworkManagerTest, WithdrawalTimesReachOnlyTheRowOfIndexOneToSeven) {
     EXPECT_EQ(item.withdrawImg, updated ? "canotGet" : "canGet");
   }
   // Withdrawals left again make the row usable again.
-  Answer("/account/withdraw/times", 6000, Json{{"dayTimes", 1}, {"lifeTimes", 3}});
+  server->Answer("/account/withdraw/times", 6000, Json{{"dayTimes", 1}, {"lifeTimes", 3}});
   net->GetWithdrawTimes("w", 1);
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(purse->amountItems[0]->hasTimes);
@@ -224,40 +224,41 @@ TEST_F(NetworkManagerTest, AFreePacketOfNothingSendsNothing) {
     EXPECT_TRUE(Idle());
     EXPECT_EQ(tips->contentText, "网络异常,请稍后再试!");
   }
-  app->StepSeconds(0.2f);
-  EXPECT_TRUE(Requests("/redPacket/drawAppoint").empty());
+  app.StepSeconds(0.2f);
+  EXPECT_TRUE(server->Requests("/redPacket/drawAppoint").empty());
 }
 
 TEST_F(NetworkManagerTest, AFreePacketGrantedShowsItsCouponsAndRefreshesTheAccount) {
-  Answer("/redPacket/drawAppoint", 6000,
-         Json{{"coinAmount", 800}, {"coinFreeze", 200}, {"coinAmountRmb", 0.08}});
-  Answer("/account/info", 6000, Json{{"coinTotal", 800}, {"cashWithdrawAvailable", 0.08}});
-  engine::Object* busy = app->CreateObject("loadUI");
+  server->Answer("/redPacket/drawAppoint", 6000,
+                 Json{{"coinAmount", 800}, {"coinFreeze", 200}, {"coinAmountRmb", 0.08}});
+  server->Answer("/account/info", 6000, Json{{"coinTotal", 800}, {"cashWithdrawAvailable", 0.08}});
+  engine::Object* busy = app.CreateObject("loadUI");
   UIMain::inst->loadUI = busy;
   UIMain::inst->ShowLoadUI(true);
   net->AddRedPacketToUser(1000);
   ASSERT_TRUE(Settle());
   EXPECT_FALSE(busy->ActiveSelf());  // the busy overlay is gone with the reply
-  ASSERT_EQ(Requests("/redPacket/drawAppoint").size(), 1u);
-  EXPECT_EQ(Requests("/redPacket/drawAppoint")[0].params["amount"], "1000");
+  ASSERT_EQ(server->Requests("/redPacket/drawAppoint").size(), 1u);
+  EXPECT_EQ(server->Requests("/redPacket/drawAppoint")[0].params["amount"], "1000");
   EXPECT_EQ(packet->getNum_Text, "红包券x1000");
   EXPECT_EQ(record->totalPacketGetSucceedNum, 1);
   EXPECT_EQ(record->userCoinsNum, 800);
-  EXPECT_EQ(Requests("/user/content/update").size(), 1u);
+  EXPECT_EQ(server->Requests("/user/content/update").size(), 1u);
   EXPECT_FALSE(net->needRefreshUserAccount);
   // The balance is written from the next frame on.
   EXPECT_TRUE(StepUntil([&] { return gameUI->userAccountText == "0.08<size=34>元</size>"; }));
 }
 
 TEST_F(NetworkManagerTest, AVideoPacketRefusedThreeTimesShowsTheHintOnceAfterTheThird) {
-  Answer("/redPacket/drawAppoint/v2", 6000, Json{{"awardFlag", false}, {"coinAmount", 0}});
+  server->Answer("/redPacket/drawAppoint/v2", 6000, Json{{"awardFlag", false}, {"coinAmount", 0}});
   packet->SetLoadingMask(true);
   net->AddRedPacketToUserV2(312.5f, "rv1:unit:10:1:abc:def");
   std::vector<float> sentAt;
   for (size_t n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
-    ASSERT_TRUE(StepUntil([&] { return Requests("/redPacket/drawAppoint/v2").size() >= n; }));
-    sentAt.push_back(app->Time());
+    ASSERT_TRUE(
+        StepUntil([&] { return server->Requests("/redPacket/drawAppoint/v2").size() >= n; }));
+    sentAt.push_back(app.Time());
     if (n < 3) {
       ASSERT_TRUE(StepUntil([&] { return net->retryTimes == static_cast<int32_t>(n + 1); }));
       EXPECT_EQ(hint->topTxt, "");
@@ -268,8 +269,8 @@ TEST_F(NetworkManagerTest, AVideoPacketRefusedThreeTimesShowsTheHintOnceAfterThe
   EXPECT_FALSE(packet->loadingMaskShown);
   EXPECT_GE(sentAt[1] - sentAt[0], 4.f);
   EXPECT_GE(sentAt[2] - sentAt[1], 4.f);
-  app->StepSeconds(10);
-  const auto sent = Requests("/redPacket/drawAppoint/v2");
+  app.StepSeconds(10);
+  const auto sent = server->Requests("/redPacket/drawAppoint/v2");
   ASSERT_EQ(sent.size(), 3u);
   for (const auto& s : sent)
     EXPECT_EQ(Json::parse(s.body), Json({{"amount", "312.5"}, {"stid", "rv1:unit:10:1:abc:def"}}));
@@ -277,14 +278,14 @@ TEST_F(NetworkManagerTest, AVideoPacketRefusedThreeTimesShowsTheHintOnceAfterThe
 }
 
 TEST_F(NetworkManagerTest, AVideoPacketGrantedOnARetryFinishesTheReward) {
-  Answer("/redPacket/drawAppoint/v2", 5000, nullptr, "busy");
+  server->Answer("/redPacket/drawAppoint/v2", 5000, nullptr, "busy");
   net->AddRedPacketToUserV2(100, "stid");
   ASSERT_TRUE(StepUntil([&] { return net->retryTimes == 2; }));
-  Answer("/redPacket/drawAppoint/v2", 6000,
-         Json{{"awardFlag", true}, {"coinAmount", 80}, {"coinFreeze", 20}});
+  server->Answer("/redPacket/drawAppoint/v2", 6000,
+                 Json{{"awardFlag", true}, {"coinAmount", 80}, {"coinFreeze", 20}});
   ASSERT_TRUE(StepUntil([&] { return record->totalPacketGetSucceedNum == 1; }));
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Requests("/redPacket/drawAppoint/v2").size(), 2u);
+  EXPECT_EQ(server->Requests("/redPacket/drawAppoint/v2").size(), 2u);
   EXPECT_EQ(packet->getNum_Text, "红包券x100");
   EXPECT_TRUE(net->addPacketDic.empty());
   EXPECT_EQ(record->totalWatchVideo, 1);
@@ -318,11 +319,11 @@ TEST_F(NetworkManagerTest, AWithdrawalReplyIsShownByItsCode) {
     tier.sequence = 2;
     purse->curChooseWithdrawRecords = tier;
     net->realKey = "1.5_3.25_0.5";
-    Answer("/account/withdraw/create", c.code, nullptr, c.msg);
-    const size_t before = Requests("/account/withdraw/create").size();
+    server->Answer("/account/withdraw/create", c.code, nullptr, c.msg);
+    const size_t before = server->Requests("/account/withdraw/create").size();
     purse->RetryToWithdraw();
     ASSERT_TRUE(Settle());
-    const auto sent = Requests("/account/withdraw/create");
+    const auto sent = server->Requests("/account/withdraw/create");
     ASSERT_EQ(sent.size(), before + 1);
     EXPECT_EQ(sent.back().params.at("withdrawCode"), "w_03");
     EXPECT_EQ(sent.back().params.at("captchaValue"), "1.5_3.25_0.5");
@@ -357,19 +358,19 @@ TEST_F(NetworkManagerTest, TheCaptchaOpensTheSliderOrGoesStraightToTheWithdrawal
   WithdrawRecords tier;
   tier.withdrawCode = "w_05";
   purse->curChooseWithdrawRecords = tier;
-  Answer(
+  server->Answer(
       "/user/getCaptchaValue", 6000,
       Json{{"needCheck", 1}, {"captchaValue", CFunc::EncodeBase64("0.4321_1a2b3c4d_1750000000")}});
   net->GetCaptchaValue();
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(verification->visible);
   EXPECT_FLOAT_EQ(verification->finalValue, 0.4321f);
-  EXPECT_TRUE(Requests("/account/withdraw/create").empty());
+  EXPECT_TRUE(server->Requests("/account/withdraw/create").empty());
 
   // The answer: r1 in [0, 2), r2 in [2, 4), then the slider's text; it travels with the
   // withdrawal that a passed check lets through.
-  Answer("/user/checkCaptchaValue", 6000, Json{{"pass", true}});
-  Answer("/account/withdraw/create", 7000, nullptr, "");
+  server->Answer("/user/checkCaptchaValue", 6000, Json{{"pass", true}});
+  server->Answer("/account/withdraw/create", 7000, nullptr, "");
   net->CheckCaptchaValue("0.43");
   const std::string key = net->realKey;
   const size_t a = key.find('_'), b = key.find('_', a + 1);
@@ -381,28 +382,28 @@ TEST_F(NetworkManagerTest, TheCaptchaOpensTheSliderOrGoesStraightToTheWithdrawal
   EXPECT_LT(r2, 4.f);
   EXPECT_EQ(key.substr(b + 1), "0.43");
   ASSERT_TRUE(Settle());
-  ASSERT_EQ(Requests("/user/checkCaptchaValue").size(), 1u);
-  EXPECT_EQ(Requests("/user/checkCaptchaValue")[0].params["captchaValue"], key);
-  ASSERT_EQ(Requests("/account/withdraw/create").size(), 1u);
-  EXPECT_EQ(Requests("/account/withdraw/create")[0].params["captchaValue"], key);
+  ASSERT_EQ(server->Requests("/user/checkCaptchaValue").size(), 1u);
+  EXPECT_EQ(server->Requests("/user/checkCaptchaValue")[0].params["captchaValue"], key);
+  ASSERT_EQ(server->Requests("/account/withdraw/create").size(), 1u);
+  EXPECT_EQ(server->Requests("/account/withdraw/create")[0].params["captchaValue"], key);
   EXPECT_EQ(Calls("picture_success").size(), 1u);
 
   // No check needed: the withdrawal is requested at once, without a captcha value.
-  Answer("/user/getCaptchaValue", 6000, Json{{"needCheck", 0}, {"captchaValue", ""}});
+  server->Answer("/user/getCaptchaValue", 6000, Json{{"needCheck", 0}, {"captchaValue", ""}});
   net->GetCaptchaValue();
   ASSERT_TRUE(Settle());
-  ASSERT_EQ(Requests("/account/withdraw/create").size(), 2u);
-  EXPECT_EQ(Requests("/account/withdraw/create")[1].params.count("captchaValue"), 0u);
+  ASSERT_EQ(server->Requests("/account/withdraw/create").size(), 2u);
+  EXPECT_EQ(server->Requests("/account/withdraw/create")[1].params.count("captchaValue"), 0u);
 }
 
 TEST_F(NetworkManagerTest, TheAccountReplyRedrawsWhatWasAskedForAndReportsTheBalance) {
-  Answer("/account/info", 6000,
-         Json{{"coinTotal", 12345},
-              {"cashWithdrawAvailable", 1.2345},
-              {"cashWithdraw", 0.5},
-              {"coinFreezeYesterday", 0},
-              {"coinFreezeToday", 12.5}});
-  Answer("/account/yesterdayCoin/take", 6000, Json{{"coinAmount", 30}});
+  server->Answer("/account/info", 6000,
+                 Json{{"coinTotal", 12345},
+                      {"cashWithdrawAvailable", 1.2345},
+                      {"cashWithdraw", 0.5},
+                      {"coinFreezeYesterday", 0},
+                      {"coinFreezeToday", 12.5}});
+  server->Answer("/account/yesterdayCoin/take", 6000, Json{{"coinAmount", 30}});
   net->GetPiggyBankCoin();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(record->totalPiggyGetNum, 1);
@@ -422,24 +423,25 @@ TEST_F(NetworkManagerTest, TheAccountReplyRedrawsWhatWasAskedForAndReportsTheBal
   EXPECT_TRUE(piggyReported);
   EXPECT_TRUE(leftReported);
   // The take saved document 1 with the new count.
-  const auto saves = Requests("/user/content/update");
+  const auto saves = server->Requests("/user/content/update");
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(Json::parse(saves[0].params.at("content1"))["userSave"]["totalPiggyGetNum"], 1);
 }
 
 TEST_F(NetworkManagerTest, NoticesShowTheFirstEntryOrAskAgainAMinuteLater) {
-  Answer("/account/withdraw/playList", 6000, Json::array());
-  gameUI->preRequestPlayListTime = app->Time();
+  server->Answer("/account/withdraw/playList", 6000, Json::array());
+  gameUI->preRequestPlayListTime = app.Time();
   net->GetWithdrawPlayList();
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(gameUI->needRequest);
   EXPECT_FALSE(gameUI->noticeShown);
-  Answer("/account/withdraw/playList", 6000,
-         Json::array({{{"userName", "微**"}, {"cashAmount", 0.3}}}));
+  server->Answer("/account/withdraw/playList", 6000,
+                 Json::array({{{"userName", "微**"}, {"cashAmount", 0.3}}}));
   const float first = gameUI->preRequestPlayListTime;
-  app->StepSeconds(first + 59.5f - app->Time());
-  EXPECT_EQ(Requests("/account/withdraw/playList").size(), 1u);
-  ASSERT_TRUE(StepUntil([&] { return Requests("/account/withdraw/playList").size() == 2; }));
+  app.StepSeconds(first + 59.5f - app.Time());
+  EXPECT_EQ(server->Requests("/account/withdraw/playList").size(), 1u);
+  ASSERT_TRUE(
+      StepUntil([&] { return server->Requests("/account/withdraw/playList").size() == 2; }));
   EXPECT_GE(gameUI->preRequestPlayListTime - first, 60.f);
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(gameUI->noticeShown);
@@ -448,47 +450,47 @@ TEST_F(NetworkManagerTest, NoticesShowTheFirstEntryOrAskAgainAMinuteLater) {
 }
 
 TEST_F(NetworkManagerTest, SavesOfOneDocumentNeverOvertakeEachOther) {
-  Hold("/user/content/update");
+  server->Hold("/user/content/update");
   net->SetUserContentInfo(1, "A");
-  ASSERT_TRUE(StepUntil([&] { return HeldCount() == 1; }));
+  ASSERT_TRUE(StepUntil([&] { return server->HeldCount() == 1; }));
   net->SetUserContentInfo(1, "B");
   net->SetUserContentInfo(1, "C");
   net->SetUserContentInfo(2, "D2");  // another document goes its own way
-  ASSERT_TRUE(StepUntil([&] { return Requests("/user/content/update").size() == 2; }));
-  app->StepSeconds(0.2f);
-  EXPECT_EQ(Requests("/user/content/update").size(), 2u);
-  Release();
+  ASSERT_TRUE(StepUntil([&] { return server->Requests("/user/content/update").size() == 2; }));
+  app.StepSeconds(0.2f);
+  EXPECT_EQ(server->Requests("/user/content/update").size(), 2u);
+  server->Release();
   ASSERT_TRUE(Settle());
   std::vector<std::string> sent1;
-  for (const auto& s : Requests("/user/content/update"))
+  for (const auto& s : server->Requests("/user/content/update"))
     if (s.params.count("content1")) sent1.push_back(s.params.at("content1"));
   // B was overtaken by C before it left: only the newest follows the one on its way.
   EXPECT_EQ(sent1, (std::vector<std::string>{"A", "C"}));
 }
 
 TEST_F(NetworkManagerTest, AFailedSaveGoesAgainWithTheNextSuccessfulReply) {
-  Answer("/user/content/update", 5000, nullptr, "store down");
+  server->Answer("/user/content/update", 5000, nullptr, "store down");
   net->SetUserContentInfo(3, "L1");
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Requests("/user/content/update").size(), 1u);
+  EXPECT_EQ(server->Requests("/user/content/update").size(), 1u);
   // The server answers again: the failed document goes with that reply.
-  Answer("/user/content/update", 6000, nullptr);
+  server->Answer("/user/content/update", 6000, nullptr);
   net->GetUserAccountInfo();
   ASSERT_TRUE(Settle());
-  auto sent = Requests("/user/content/update");
+  auto sent = server->Requests("/user/content/update");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].params.at("content3"), "L1");
-  app->StepSeconds(0.5f);
-  EXPECT_EQ(Requests("/user/content/update").size(), 2u);  // stored: nothing more to send
+  app.StepSeconds(0.5f);
+  EXPECT_EQ(server->Requests("/user/content/update").size(), 2u);  // stored: nothing more to send
 
   // A failure followed by a newer save sends only the newer one.
-  Answer("/user/content/update", 5000, nullptr, "store down");
+  server->Answer("/user/content/update", 5000, nullptr, "store down");
   net->SetUserContentInfo(3, "L2");
   ASSERT_TRUE(Settle());
-  Answer("/user/content/update", 6000, nullptr);
+  server->Answer("/user/content/update", 6000, nullptr);
   net->SetUserContentInfo(3, "L3");
   ASSERT_TRUE(Settle());
-  sent = Requests("/user/content/update");
+  sent = server->Requests("/user/content/update");
   ASSERT_EQ(sent.size(), 4u);
   EXPECT_EQ(sent[3].params.at("content3"), "L3");
 }
@@ -496,19 +498,19 @@ TEST_F(NetworkManagerTest, AFailedSaveGoesAgainWithTheNextSuccessfulReply) {
 TEST_F(NetworkManagerTest, ASaveThatFailedBeforeTheContentsAreReadIsNotSentOverThem) {
   // Saved while the server refused (no account yet): reading the stored contents replaces the
   // record, so that old document must not go over the server's one afterwards.
-  Answer("/user/content/update", 4001, nullptr, "no token");
+  server->Answer("/user/content/update", 4001, nullptr, "no token");
   net->SetUserContentInfo(1, R"({"userSave":{"curLevel":1}})");
   ASSERT_TRUE(Settle());
-  Answer("/user/content/update", 6000, nullptr);
-  Answer("/user/content/info", 6000,
-         Json{{"content1", R"({"userSave":{"curLevel":40,"cid":100002}})"},
-              {"content2", ""},
-              {"content3", ""}});
+  server->Answer("/user/content/update", 6000, nullptr);
+  server->Answer("/user/content/info", 6000,
+                 Json{{"content1", R"({"userSave":{"curLevel":40,"cid":100002}})"},
+                      {"content2", ""},
+                      {"content3", ""}});
   net->GetUserContentInfo();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(record->curLevel, 40);
   std::vector<std::string> sent1;
-  for (const auto& s : Requests("/user/content/update"))
+  for (const auto& s : server->Requests("/user/content/update"))
     if (s.params.count("content1")) sent1.push_back(s.params.at("content1"));
   EXPECT_EQ(sent1, (std::vector<std::string>{R"({"userSave":{"curLevel":1}})"}));
 }
@@ -549,10 +551,10 @@ TEST_F(NetworkManagerTest, ReportsAndPagesGoOutWithTheirFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const size_t before = Requests(c.path).size();
+    const size_t before = server->Requests(c.path).size();
     c.call();
     ASSERT_TRUE(Settle());
-    const auto sent = Requests(c.path);
+    const auto sent = server->Requests(c.path);
     ASSERT_EQ(sent.size(), before + 1);
     std::map<std::string, std::string> fields = sent.back().params;
     fields.erase("pn");
@@ -562,7 +564,7 @@ TEST_F(NetworkManagerTest, ReportsAndPagesGoOutWithTheirFields) {
 }
 
 TEST_F(NetworkManagerTest, TheLoginReplyStartsTheSignInLoad) {
-  Answer("/login", 6000, Json{{"refreshUid", "100001"}, {"token", ""}});
+  server->Answer("/login", 6000, Json{{"refreshUid", "100001"}, {"token", ""}});
   net->WxLogin("wx1.code");
   ASSERT_TRUE(StepUntil([&] { return net->back.has_value(); }));
   EXPECT_EQ(net->back->refreshUid, "100001");
@@ -570,10 +572,10 @@ TEST_F(NetworkManagerTest, TheLoginReplyStartsTheSignInLoad) {
   EXPECT_TRUE(login->loadingStarted);
   EXPECT_TRUE(net->needLoadOk);
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Requests("/login")[0].body, "code=wx1.code");
+  EXPECT_EQ(server->Requests("/login")[0].body, "code=wx1.code");
   for (const char* path :
        {"/user/info", "/account/info", "/user/content/info", "/account/withdraw/dictionary"})
-    EXPECT_EQ(Requests(path).size(), 1u) << path;
+    EXPECT_EQ(server->Requests(path).size(), 1u) << path;
 }
 
 }  // namespace

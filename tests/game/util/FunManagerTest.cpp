@@ -78,7 +78,7 @@ TEST_F(FunManagerTest, TheInstanceIsClearedWithItsObjectAndWithTheApp) {
   EXPECT_EQ(FunManager::inst, nullptr);
 
   App().CreateObject("gameRoot")->AddComponent<FunManager>();
-  app_.reset();
+  world_.reset();
   EXPECT_EQ(FunManager::inst, nullptr);
 }
 

@@ -93,7 +93,7 @@ TEST_F(TimerScheduleTest, ADestroyedHostsTaskNeverRuns) {
 
 TEST_F(TimerScheduleTest, TheHostIsForgottenWithTheApp) {
   TimerSchedule::Schedule(&MakeHost("splash"), 5.f, [] {});
-  app_.reset();
+  world_.reset();
   EXPECT_EQ(TimerSchedule::behaviour, nullptr);
 }
 

@@ -1,15 +1,15 @@
-// A fresh App on a pinned wall clock in the Shanghai time zone, for the util tests.
+// A fresh App on a pinned wall clock and tick count in the Shanghai time zone, for the util
+// tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 
 #include "engine/App.h"
 #include "support/TempDir.h"
+#include "support/World.h"
 
 namespace util_test {
 
@@ -28,22 +28,18 @@ inline DateTime Shanghai(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, 
 
 class UtilFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // CTest pins TZ already; this keeps a run of the binary by hand in the same zone.
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
-    app_ = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = dir_.Path()});
-    app_->SetWallClock([this] { return now_; });
-    app_->SetTickCount([this] { return ticks_; });
-  }
-  void TearDown() override { app_.reset(); }
-
-  engine::App& App() { return *app_; }
+  engine::App& App() { return world_->app; }
 
   testing_support::TempDir dir_;
-  DateTime now_ = Shanghai(2026, 12, 23, 7, 6, 33);
-  int32_t ticks_ = 1000;
-  std::unique_ptr<engine::App> app_;
+  // The zone is set for a run of the binary by hand too (CTest pins TZ already).
+  std::unique_ptr<testing_support::World> world_ =
+      std::make_unique<testing_support::World>(testing_support::WorldOptions()
+                                                   .DataDir(dir_.Path())
+                                                   .TimeZone("Asia/Shanghai")
+                                                   .PinClock(Shanghai(2026, 12, 23, 7, 6, 33))
+                                                   .PinTicks(1000));
+  DateTime& now_ = world_->now;
+  int32_t& ticks_ = world_->ticks;
 };
 
 }  // namespace util_test

@@ -1,7 +1,6 @@
-// A fresh run of the game's start-up pieces on a temporary data folder: the download queue, the
-// server clock, the event catalogue, the configuration loader, the application root and the
-// legacy store and the network-error dialog, with the device clock pinned and the error log
-// captured.
+// Runs of the game's start-up pieces on one temporary data folder: the download queue, the
+// server clock, the event catalogue, the configuration loader, the application root, the legacy
+// store and the network-error dialog, with the device clock pinned and the error log captured.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,8 +28,9 @@
 #include "game/util/FunManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/World.h"
 
-namespace config_test {
+namespace testing_support {
 
 using DateTime = std::chrono::system_clock::time_point;
 
@@ -45,26 +45,26 @@ inline std::string ShippedDocument() {
 class ConfigFixture : public ::testing::Test {
  protected:
   void SetUp() override { StartApp(); }
-  void TearDown() override { app.reset(); }
+  void TearDown() override { world.reset(); }
 
   // A new run of the game on the same data folder; packagedDir replaces the packaged resources.
   void StartApp(const std::string& packagedDir = "") {
-    app.reset();
-    engine::AppOptions options{.persistentDir = dir.Path()};
-    if (!packagedDir.empty()) {
-      options.packagedDir = packagedDir;
-      options.settingsFile = std::string(RP_SOURCE_DATA_DIR) + "/settings.json";
-    }
-    app = std::make_unique<engine::App>(options);
-    app->SetWallClock([this] { return now; });
-    engine::Object* root = app->CreateObject("gameRoot");
-    www = &root->AddComponent<WWWRoot>();
-    clock = &root->AddComponent<FunManager>();
-    analytics = &root->AddComponent<CAnalytics>();
-    loader = &root->AddComponent<XMLRoot>();
-    game = &root->AddComponent<gameRoot>();
-    loader->screens = game;
-    db = &root->AddComponent<DB>();
+    world.reset();
+    auto options = WorldOptions()
+                       .DataDir(dir.Path())
+                       .Clock([this] { return now; })
+                       .Services(kWWWRoot | kFunManager | kCAnalytics | kXMLRoot | kDB)
+                       .SaveFileUnread()
+                       .Config(nullptr);  // the loader puts in the one it loads
+    if (!packagedDir.empty()) options.PackagedDir(packagedDir);
+    world = std::make_unique<World>(options);
+    app = &world->app;
+    www = world->www;
+    clock = world->clock;
+    analytics = world->analytics;
+    loader = world->xml;
+    game = world->root;
+    db = world->db;
     // The ad logic answers the distribution channel.
     app->CreateObject("CVemora")->AddComponent<CVemora>();
     engine::Object* dialog = app->CreateObject("uiNetErr");
@@ -73,17 +73,7 @@ class ConfigFixture : public ::testing::Test {
   }
 
   void PointCdnAt(const std::string& base) { app->OverrideSetting("_resUrl", base); }
-
-  // Steps frames until pred holds, for a few real seconds at most.
-  bool StepUntil(const std::function<bool()>& pred, double realSeconds = 8) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      app->Step(1.f / 60);
-    }
-    return true;
-  }
+  bool StepUntil(const std::function<bool()>& pred) { return world->StepUntil(pred); }
 
   int StartSteps(const std::string& step) const {
     return static_cast<int>(
@@ -115,10 +105,11 @@ class ConfigFixture : public ::testing::Test {
   // Plants a cached copy holding this JSON text, scrambled as the loader writes it.
   void PlantCache(const std::string& json) const { ASSERT_TRUE(tbl_db::save(json, "zh_android")); }
 
-  testing_support::TempDir dir;
-  testing_support::LogCapture log;
+  TempDir dir;
+  LogCapture log;
   DateTime now = CFunc::ObjToDateTime(std::string("2026-12-23 09:30:00"));
-  std::unique_ptr<engine::App> app;
+  std::unique_ptr<World> world;
+  engine::App* app = nullptr;
   WWWRoot* www = nullptr;
   FunManager* clock = nullptr;
   CAnalytics* analytics = nullptr;
@@ -128,4 +119,4 @@ class ConfigFixture : public ::testing::Test {
   UINetErr* netErr = nullptr;  // the network-error dialog, hidden
 };
 
-}  // namespace config_test
+}  // namespace testing_support
