@@ -164,14 +164,14 @@ TEST(RedEnvelope, AFailedFreePacketStaysFree) {
 TEST(RedEnvelope, ASecondTapOnTheFreePacketSendsNoSecondRequest) {
   PacketServer server;
   server.Answer("/redPacket/drawAppoint", 6000, {{"coinAmount", 800}, {"coinFreeze", 200}});
-  PacketWorld w(server);
+  PacketWorld w(server.Url());
   w.StartAds();
   w.packet->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
-  w.app->Step(ad_world::kDt);
+  w.app.Step(packet_test::kDt);
   w.packet->OnClickGet();
   w.packet->OnClickGet();  // the first request is still out: no frame has run since
   ASSERT_TRUE(w.StepUntil([&] { return w.Shown("get_obj"); }));
-  w.Wait(1);
+  w.app.StepSeconds(1, packet_test::kDt);
   EXPECT_EQ(server.Requests("/redPacket/drawAppoint").size(), 1u);
   EXPECT_EQ(w.record->totalPacketGetSucceedNum, 1);
   EXPECT_EQ(w.Label("getNum_Text"), "红包券x1000");
