@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "services/Crypto.h"
 #include "services/SignedToken.h"
@@ -43,14 +44,14 @@ const std::string* ApiCall::Form(const std::string& key) const {
 }
 
 ApiRouter::ApiRouter(Storage& storage, const ServicesSettings& settings, const ServerClock& clock)
-    : storage_(storage), settings_(settings), clock_(clock), replayGuard_(kWindowSeconds) {}
+    : storage_(storage), settings_(settings), clock_(clock) {}
 
 void ApiRouter::Add(const std::string& method, const std::string& path, Access access, Body body,
                     Handler handler) {
   routes_[path].push_back(Route{method, access, body, std::move(handler)});
 }
 
-ApiReply ApiRouter::Dispatch(const httplib::Request& request) {
+ApiReply ApiRouter::Dispatch(const ApiRequest& request) {
   auto found = routes_.find(request.path);
   if (found == routes_.end()) return ApiReply::Error(ApiCode::kNotFound, "接口不存在", 404);
   const std::string method = request.method == "HEAD" ? "GET" : request.method;
@@ -67,7 +68,10 @@ ApiReply ApiRouter::Dispatch(const httplib::Request& request) {
   }
 
   ApiCall call{request};
-  call.now = clock_.NowSeconds();
+  call.nowMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now().time_since_epoch())
+          .count();
+  call.now = call.nowMs / 1000;
   std::size_t question = request.target.find('?');
   std::string_view rawQuery;
   if (question != std::string::npos)
@@ -79,7 +83,7 @@ ApiReply ApiRouter::Dispatch(const httplib::Request& request) {
   call.query = std::move(*query);
 
   if (route->body == Body::kForm && !request.body.empty()) {
-    const std::string type = ToLower(request.get_header_value("Content-Type"));
+    const std::string type = ToLower(request.Header("Content-Type"));
     if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
       return ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400);
     }
@@ -104,8 +108,8 @@ ApiReply ApiRouter::Dispatch(const httplib::Request& request) {
 }
 
 std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call) {
-  const httplib::Request& request = call.request;
-  const std::string authorization = request.get_header_value("Authorization");
+  const ApiRequest& request = call.request;
+  const std::string authorization = request.Header("Authorization");
   static const std::string kBearer = "Bearer ";
   if (authorization.rfind(kBearer, 0) != 0 || authorization.size() == kBearer.size() ||
       authorization.size() > kBearer.size() + 128) {
@@ -114,9 +118,9 @@ std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call) {
   auto session = storage_.FindSession(Crypto::Sha256Hex(authorization.substr(kBearer.size())));
   if (!session) return ApiReply::Error(ApiCode::kNotSignedIn, "登录已失效,请重新登录");
 
-  const std::string tsText = request.get_header_value("ts");
-  const std::string nonceText = request.get_header_value("nc");
-  const std::string signature = ToLower(request.get_header_value("sg"));
+  const std::string tsText = request.Header("ts");
+  const std::string nonceText = request.Header("nc");
+  const std::string signature = ToLower(request.Header("sg"));
   auto ts = SignedToken::ParseUnsigned(tsText, 12);
   auto nonce = SignedToken::ParseUnsigned(nonceText, 9);
   if (!ts || !nonce || signature.empty()) {
@@ -139,7 +143,9 @@ std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call) {
   if (!Crypto::ConstantTimeEquals(Crypto::Md5Hex(text), signature)) {
     return ApiReply::Error(ApiCode::kBadSignature, "签名校验失败");
   }
-  if (!replayGuard_.Remember(session->userId, *ts, static_cast<std::uint32_t>(*nonce), call.now)) {
+  // The signature binds ts and nc, so one accepted (player, ts, nc) catches every replay; it is
+  // kept in the store past the window, so a restart or another process refuses it too.
+  if (!storage_.RememberRequest(session->userId, *ts, *nonce, *ts + kWindowSeconds + 1, call.now)) {
     return ApiReply::Error(ApiCode::kReplayed, "重复的请求");
   }
   call.userId = session->userId;

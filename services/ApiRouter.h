@@ -2,8 +2,6 @@
 // ones: bearer token, signature with the player's key, timestamp window and nonce reuse.
 #pragma once
 
-#include <httplib.h>
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,7 +9,7 @@
 #include <vector>
 
 #include "services/ApiReply.h"
-#include "services/ReplayGuard.h"
+#include "services/ApiRequest.h"
 #include "services/ServerClock.h"
 #include "services/ServicesSettings.h"
 #include "services/Storage.h"
@@ -21,9 +19,10 @@ namespace services {
 
 // What an endpoint handler gets: the decoded fields and, for signed calls, the player.
 struct ApiCall {
-  const httplib::Request& request;
+  const ApiRequest& request;
   long long userId = 0;
-  long long now = 0;
+  long long now = 0;    // server time, Unix seconds
+  long long nowMs = 0;  // the same instant in milliseconds
   FormFields query;
   FormFields form;
 
@@ -45,7 +44,7 @@ class ApiRouter {
   void Add(const std::string& method, const std::string& path, Access access, Body body,
            Handler handler);
   // Never throws: failures become an error envelope.
-  ApiReply Dispatch(const httplib::Request& request);
+  ApiReply Dispatch(const ApiRequest& request);
 
  private:
   struct Route {
@@ -60,7 +59,6 @@ class ApiRouter {
   Storage& storage_;
   const ServicesSettings& settings_;
   const ServerClock& clock_;
-  ReplayGuard replayGuard_;
   std::map<std::string, std::vector<Route>> routes_;
 };
 

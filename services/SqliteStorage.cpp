@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/Crypto.h"
+
 namespace services {
 namespace {
 
@@ -85,6 +87,40 @@ CREATE TABLE IF NOT EXISTS ad_events (
 );
 )sql";
 
+// Added in version 2: the replay memory, the WeChat service's accounts, the ad network's
+// impressions, the plausible level, and the issue time of the code behind a session. Plain
+// tables and unique keys, so the same statements serve another SQL store.
+constexpr const char* kSchemaV2 = R"sql(
+CREATE TABLE IF NOT EXISTS replay_entries (
+  user_id INTEGER NOT NULL,
+  ts INTEGER NOT NULL,
+  nonce INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, ts, nonce)
+);
+CREATE INDEX IF NOT EXISTS replay_expiry ON replay_entries(expires_at);
+CREATE TABLE IF NOT EXISTS wechat_accounts (
+  account TEXT PRIMARY KEY,
+  secret_hash TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS ad_impressions (
+  id TEXT PRIMARY KEY,
+  ad_unit TEXT NOT NULL,
+  ecpm TEXT NOT NULL,
+  served_at_ms INTEGER NOT NULL,
+  completed INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ad_impressions_time ON ad_impressions(served_at_ms);
+ALTER TABLE users ADD COLUMN plausible_level INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE users ADD COLUMN plausible_since_ms INTEGER NOT NULL DEFAULT 0;
+UPDATE users SET plausible_since_ms = created_at * 1000;
+ALTER TABLE sessions ADD COLUMN code_issued_at INTEGER NOT NULL DEFAULT 0;
+)sql";
+
+// Impressions are kept a day, long past any video.
+constexpr long long kImpressionKeepMs = 24LL * 3600 * 1000;
+
 // Player ids are invitation codes; 0 and 1 mean "no account" to the client, so they start high.
 constexpr long long kFirstUserId = 100001;
 
@@ -138,8 +174,11 @@ void SqliteStorage::Migrate() {
     db.Exec(kSchema);
     auto seq = db.Prepare("INSERT INTO sqlite_sequence(name, seq) VALUES ('users', ?)");
     seq.Bind(1, kFirstUserId - 1).Run();
+  }
+  if (version < 2) db.Exec(kSchemaV2);
+  if (version < kSchemaVersion) {
     db.Prepare("DELETE FROM schema_version").Run();
-    db.Prepare("INSERT INTO schema_version(version) VALUES (1)").Run();
+    db.Prepare("INSERT INTO schema_version(version) VALUES (2)").Run();
   }
   tx.Commit();
 }
@@ -154,12 +193,122 @@ bool SqliteStorage::SpendOnce(const char* kind, const std::string& id, long long
   return db.Changes() == 1;
 }
 
-void SqliteStorage::InstallSession(long long userId, const NewSession& session, long long now) {
+bool SqliteStorage::InstallSession(long long userId, const NewSession& session,
+                                   long long codeIssuedAt, long long now) {
   auto q = writer_->Prepare(
-      "INSERT INTO sessions(user_id, token_hash, signing_key, issued_at) VALUES (?, ?, ?, ?) "
+      "INSERT INTO sessions(user_id, token_hash, signing_key, issued_at, code_issued_at) "
+      "VALUES (?, ?, ?, ?, ?) "
       "ON CONFLICT(user_id) DO UPDATE SET token_hash = excluded.token_hash, "
-      "signing_key = excluded.signing_key, issued_at = excluded.issued_at");
-  q.Bind(1, userId).Bind(2, session.tokenHash).Bind(3, session.signingKey).Bind(4, now).Run();
+      "signing_key = excluded.signing_key, issued_at = excluded.issued_at, "
+      "code_issued_at = excluded.code_issued_at "
+      "WHERE sessions.code_issued_at <= excluded.code_issued_at");
+  q.Bind(1, userId).Bind(2, session.tokenHash).Bind(3, session.signingKey).Bind(4, now);
+  q.Bind(5, codeIssuedAt).Run();
+  return writer_->Changes() == 1;
+}
+
+bool SqliteStorage::RememberRequest(long long userId, long long timestamp, long long nonce,
+                                    long long expiresAt, long long now) {
+  ReplayEntry entry{userId, timestamp, nonce, expiresAt};
+  std::unique_lock lock(replayMutex_);
+  replayQueue_.push_back(&entry);
+  while (!entry.done) {
+    if (replayLeading_) {
+      replayDone_.wait(lock);
+      continue;
+    }
+    // Lead: everything queued so far goes into one transaction.
+    replayLeading_ = true;
+    std::deque<ReplayEntry*> batch;
+    batch.swap(replayQueue_);
+    lock.unlock();
+    CommitReplayEntries(batch, now);
+    lock.lock();
+    for (ReplayEntry* e : batch) e->done = true;
+    replayLeading_ = false;
+    replayDone_.notify_all();
+  }
+  if (entry.failed) throw SqliteError("cannot record the request");
+  return entry.fresh;
+}
+
+void SqliteStorage::CommitReplayEntries(std::deque<ReplayEntry*>& batch, long long now) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  try {
+    SqliteTransaction tx(db);
+    if (now != replayCleanedAt_) {
+      db.Prepare("DELETE FROM replay_entries WHERE expires_at < ?").Bind(1, now).Run();
+    }
+    for (ReplayEntry* e : batch) {
+      auto q = db.Prepare(
+          "INSERT INTO replay_entries(user_id, ts, nonce, expires_at) VALUES (?, ?, ?, ?) "
+          "ON CONFLICT DO NOTHING");
+      q.Bind(1, e->userId).Bind(2, e->timestamp).Bind(3, e->nonce).Bind(4, e->expiresAt).Run();
+      e->fresh = db.Changes() == 1;
+    }
+    tx.Commit();
+    replayCleanedAt_ = now;
+  } catch (const SqliteError&) {
+    for (ReplayEntry* e : batch) e->failed = true;
+  }
+}
+
+WechatAuthorization SqliteStorage::AuthorizeWechat(const std::string& account,
+                                                   const std::string& secretHash,
+                                                   const std::string& newSecretHash,
+                                                   long long now) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  auto insert = db.Prepare(
+      "INSERT INTO wechat_accounts(account, secret_hash, created_at) VALUES (?, ?, ?) "
+      "ON CONFLICT DO NOTHING");
+  insert.Bind(1, account).Bind(2, newSecretHash).Bind(3, now).Run();
+  if (db.Changes() == 1) {
+    tx.Commit();
+    return WechatAuthorization::kNewAccount;
+  }
+  auto find = db.Prepare("SELECT secret_hash FROM wechat_accounts WHERE account = ?");
+  find.Bind(1, account);
+  if (!find.Step() || secretHash.empty()) return WechatAuthorization::kWrongSecret;
+  return Crypto::ConstantTimeEquals(find.Text(0), secretHash) ? WechatAuthorization::kKnownAccount
+                                                              : WechatAuthorization::kWrongSecret;
+}
+
+void SqliteStorage::ServeImpression(const AdImpression& impression) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  db.Prepare("DELETE FROM ad_impressions WHERE served_at_ms < ?")
+      .Bind(1, impression.servedAtMs - kImpressionKeepMs)
+      .Run();
+  auto q =
+      db.Prepare("INSERT INTO ad_impressions(id, ad_unit, ecpm, served_at_ms) VALUES (?, ?, ?, ?)");
+  q.Bind(1, impression.id).Bind(2, impression.adUnitId).Bind(3, impression.ecpm);
+  q.Bind(4, impression.servedAtMs).Run();
+  tx.Commit();
+}
+
+ImpressionOutcome SqliteStorage::CompleteImpression(const std::string& id, long long nowMs,
+                                                    long long minWatchMs, AdImpression& out) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  {
+    auto q = db.Prepare(
+        "SELECT ad_unit, ecpm, served_at_ms, completed FROM ad_impressions WHERE id = ?");
+    q.Bind(1, id);
+    if (!q.Step()) return ImpressionOutcome::kUnknown;
+    out = AdImpression{id, q.Text(0), q.Text(1), q.Int(2)};
+    if (q.Int(3) != 0) return ImpressionOutcome::kAlreadyCompleted;
+    if (nowMs - out.servedAtMs < minWatchMs) return ImpressionOutcome::kTooEarly;
+  }
+  auto done = db.Prepare("UPDATE ad_impressions SET completed = 1 WHERE id = ? AND completed = 0");
+  done.Bind(1, id).Run();
+  if (db.Changes() != 1) return ImpressionOutcome::kAlreadyCompleted;
+  tx.Commit();
+  return ImpressionOutcome::kCompleted;
 }
 
 SignInOutcome SqliteStorage::SignIn(const WechatIdentity& identity, long long codeExpiresAt,
@@ -176,8 +325,10 @@ SignInOutcome SqliteStorage::SignIn(const WechatIdentity& identity, long long co
   }
   if (userId == 0) {
     auto insert = db.Prepare(
-        "INSERT INTO users(open_id, nickname, device_id, created_at) VALUES (?, ?, ?, ?)");
-    insert.Bind(1, identity.openId).Bind(2, identity.nickname).Bind(3, deviceId).Bind(4, now).Run();
+        "INSERT INTO users(open_id, nickname, device_id, created_at, plausible_since_ms) "
+        "VALUES (?, ?, ?, ?, ?)");
+    insert.Bind(1, identity.openId).Bind(2, identity.nickname).Bind(3, deviceId).Bind(4, now);
+    insert.Bind(5, now * 1000).Run();
     userId = db.LastInsertId();
   } else {
     auto update = db.Prepare(
@@ -186,7 +337,11 @@ SignInOutcome SqliteStorage::SignIn(const WechatIdentity& identity, long long co
     update.Bind(1, identity.nickname).Bind(2, identity.nickname).Bind(3, deviceId);
     update.Bind(4, deviceId).Bind(5, userId).Run();
   }
-  InstallSession(userId, session, now);
+  if (!InstallSession(userId, session, identity.issuedAt, now)) {
+    // The code is spent all the same, so it cannot be tried again.
+    tx.Commit();
+    return SignInOutcome::kSuperseded;
+  }
   tx.Commit();
   return SignInOutcome::kOk;
 }
@@ -208,7 +363,7 @@ SignInOutcome SqliteStorage::BindWechat(long long userId, const WechatIdentity& 
       "WHERE id = ?");
   update.Bind(1, identity.openId).Bind(2, identity.nickname).Bind(3, identity.nickname);
   update.Bind(4, userId).Run();
-  InstallSession(userId, session, now);
+  InstallSession(userId, session, identity.issuedAt, now);
   tx.Commit();
   return SignInOutcome::kOk;
 }
@@ -241,12 +396,45 @@ std::array<std::string, Storage::kContentSlots> SqliteStorage::Contents(long lon
   return out;
 }
 
-void SqliteStorage::SaveContents(long long userId,
-                                 const std::vector<std::pair<int, std::string>>& documents,
-                                 long long now) {
+PlausibleLevel SqliteStorage::Level(long long userId) {
+  ReadLease db(*this);
+  auto q = db->Prepare("SELECT plausible_level, plausible_since_ms FROM users WHERE id = ?");
+  q.Bind(1, userId);
+  if (!q.Step()) return PlausibleLevel{};
+  return PlausibleLevel{static_cast<int>(q.Int(0)), q.Int(1)};
+}
+
+PlausibleLevel SqliteStorage::SaveContents(
+    long long userId, const std::vector<std::pair<int, std::string>>& documents, int claimedLevel,
+    long long msPerLevel, long long nowMs, bool& held) {
+  held = false;
+  const long long now = nowMs / 1000;
   std::lock_guard lock(writeMutex_);
   SqliteConnection& db = *writer_;
   SqliteTransaction tx(db);
+  PlausibleLevel level;
+  {
+    auto q = db.Prepare("SELECT plausible_level, plausible_since_ms FROM users WHERE id = ?");
+    q.Bind(1, userId);
+    if (q.Step()) level = PlausibleLevel{static_cast<int>(q.Int(0)), q.Int(1)};
+  }
+  if (claimedLevel > 0 && claimedLevel != level.level) {
+    if (claimedLevel < level.level) {
+      level = PlausibleLevel{claimedLevel, nowMs};
+    } else {
+      // One level per msPerLevel since the last level was reached; time not used carries on.
+      long long earned = msPerLevel > 0 ? std::max(0LL, nowMs - level.sinceMs) / msPerLevel
+                                        : static_cast<long long>(claimedLevel - level.level);
+      long long step = std::min<long long>(claimedLevel - level.level, earned);
+      held = step < claimedLevel - level.level;
+      level.level += static_cast<int>(step);
+      level.sinceMs += step * msPerLevel;
+      if (msPerLevel <= 0) level.sinceMs = nowMs;
+    }
+    auto q =
+        db.Prepare("UPDATE users SET plausible_level = ?, plausible_since_ms = ? WHERE id = ?");
+    q.Bind(1, static_cast<long long>(level.level)).Bind(2, level.sinceMs).Bind(3, userId).Run();
+  }
   for (const auto& [slot, body] : documents) {
     auto q = db.Prepare(
         "INSERT INTO contents(user_id, slot, body, updated_at) VALUES (?, ?, ?, ?) "
@@ -255,6 +443,7 @@ void SqliteStorage::SaveContents(long long userId,
     q.Bind(1, userId).Bind(2, static_cast<long long>(slot)).Bind(3, body).Bind(4, now).Run();
   }
   tx.Commit();
+  return level;
 }
 
 AccountBalance SqliteStorage::Account(long long userId, const std::string& today) {

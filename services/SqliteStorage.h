@@ -2,6 +2,8 @@
 // transactions never wait on each other inside SQLite, and a pool of reader connections.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,12 +16,19 @@ namespace services {
 
 class SqliteStorage : public Storage {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Opens (creating when needed, owner-only) and migrates the database; throws SqliteError.
   explicit SqliteStorage(const std::string& path);
   ~SqliteStorage() override;
 
+  bool RememberRequest(long long userId, long long timestamp, long long nonce, long long expiresAt,
+                       long long now) override;
+  WechatAuthorization AuthorizeWechat(const std::string& account, const std::string& secretHash,
+                                      const std::string& newSecretHash, long long now) override;
+  void ServeImpression(const AdImpression& impression) override;
+  ImpressionOutcome CompleteImpression(const std::string& id, long long nowMs, long long minWatchMs,
+                                       AdImpression& out) override;
   SignInOutcome SignIn(const WechatIdentity& identity, long long codeExpiresAt,
                        const std::string& deviceId, const NewSession& session, long long now,
                        long long& userId) override;
@@ -29,8 +38,11 @@ class SqliteStorage : public Storage {
   std::optional<Session> FindSession(const std::string& tokenHash) override;
   std::optional<UserProfile> FindUser(long long userId) override;
   std::array<std::string, kContentSlots> Contents(long long userId) override;
-  void SaveContents(long long userId, const std::vector<std::pair<int, std::string>>& documents,
-                    long long now) override;
+  PlausibleLevel SaveContents(long long userId,
+                              const std::vector<std::pair<int, std::string>>& documents,
+                              int claimedLevel, long long msPerLevel, long long nowMs,
+                              bool& held) override;
+  PlausibleLevel Level(long long userId) override;
   AccountBalance Account(long long userId, const std::string& today) override;
   GrantOutcome GrantFreePacket(long long userId, PacketGrant grant, const std::string& today,
                                long long now) override;
@@ -71,19 +83,37 @@ class SqliteStorage : public Storage {
     std::unique_ptr<SqliteConnection> connection_;
   };
 
+  // A signed request waiting for the group commit of the replay entries.
+  struct ReplayEntry {
+    long long userId, timestamp, nonce, expiresAt;
+    bool done = false;
+    bool fresh = false;
+    bool failed = false;
+  };
+
   void Migrate();
+  // Writes every queued replay entry in one transaction (the caller leads the group).
+  void CommitReplayEntries(std::deque<ReplayEntry*>& batch, long long now);
   // Spends a once-only id of the given kind; false when it was spent before.
   bool SpendOnce(const char* kind, const std::string& id, long long expiresAt, long long now);
   // Moves held-back coupons of earlier days into the "yesterday" pot.
   void RollFreeze(long long userId, const std::string& today);
   void Ledger(long long userId, const char* kind, long long coins, long long freeze, long long now);
-  void InstallSession(long long userId, const NewSession& session, long long now);
+  // Installs the session unless the player holds one from a newer code; false then.
+  bool InstallSession(long long userId, const NewSession& session, long long codeIssuedAt,
+                      long long now);
 
   std::string path_;
   std::mutex writeMutex_;
   std::unique_ptr<SqliteConnection> writer_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<SqliteConnection>> readers_;
+  // Group commit of the replay entries: one request leads, the others wait for its transaction.
+  std::mutex replayMutex_;
+  std::condition_variable replayDone_;
+  std::deque<ReplayEntry*> replayQueue_;
+  bool replayLeading_ = false;
+  long long replayCleanedAt_ = 0;
 };
 
 }  // namespace services

@@ -11,7 +11,7 @@ void ServicesFixture::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "rp-services-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dataDir_ = pattern;
-  std::ifstream in(std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/settings.json");
+  std::ifstream in(std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/services/settings.json");
   settings_ = nlohmann::json::parse(in);
   EditSettings(settings_);
   for (char selector : {'a', 'b', 'c'}) {
