@@ -90,6 +90,7 @@ bool ServicesServer::Start() {
     return false;
   }
   if (options_.adMinWatchSeconds) settings->adMinWatchSeconds = *options_.adMinWatchSeconds;
+  if (options_.secondsPerLevel) settings->secondsPerLevel = *options_.secondsPerLevel;
   if (options_.dataDir.empty()) {
     spdlog::error("services: no data folder given");
     return false;

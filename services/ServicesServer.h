@@ -24,6 +24,8 @@ struct ServicesOptions {
   std::function<std::chrono::system_clock::time_point()> clock;
   // Overrides adNetwork.minWatchSeconds: a headless game's time runs ahead of the wall clock.
   std::optional<double> adMinWatchSeconds;
+  // Overrides secondsPerLevel of the plausible level, for the same reason.
+  std::optional<double> secondsPerLevel;
   // Fixes the ad network's eCPM draws (a seeded demo run).
   std::optional<std::uint64_t> seed;
   int ioThreads = 0;      // 0 = a few, by the machine's cores

@@ -201,9 +201,12 @@ bool SqliteStorage::InstallSession(long long userId, const NewSession& session,
       "ON CONFLICT(user_id) DO UPDATE SET token_hash = excluded.token_hash, "
       "signing_key = excluded.signing_key, issued_at = excluded.issued_at, "
       "code_issued_at = excluded.code_issued_at "
-      "WHERE sessions.code_issued_at <= excluded.code_issued_at");
+      "WHERE sessions.code_issued_at <= excluded.code_issued_at "
+      "OR sessions.code_issued_at - excluded.code_issued_at > ?");
   q.Bind(1, userId).Bind(2, session.tokenHash).Bind(3, session.signingKey).Bind(4, now);
-  q.Bind(5, codeIssuedAt).Run();
+  // Only two codes that could both be valid at once are ordered by their issue time; a wider
+  // gap means the clock was set back, and the newer login wins as before.
+  q.Bind(5, codeIssuedAt).Bind(6, WechatCode::kLifetimeSeconds + 60).Run();
   return writer_->Changes() == 1;
 }
 

@@ -70,7 +70,8 @@ class ColdStartTest : public ::testing::Test {
         .persistentDir = deviceDir_.Path(), .screenWidth = width, .screenHeight = height});
     app_->OverrideSetting("formalUrl", serverUrl.empty() ? server_->BaseUrl() : serverUrl);
     app_->OverrideSetting("_resUrl", server_->BaseUrl());
-    app_->OverrideSetting("antiAddictionUrl", server_->BaseUrl());
+    for (const char* key : {"antiAddictionUrl", "adNetworkUrl", "wechatServiceUrl"})
+      app_->OverrideSetting(key, server_->BaseUrl());
     bridge::java::JavaEnv::Get();
     BuildMainScene(*app_);
   }

@@ -25,10 +25,8 @@ class RequestLayerIntegration : public server_test::ServerFixture {
 
   std::optional<Reply> Login() {
     const std::string code =
-        testing_support::MakeWechatCode(app->SettingString("wechatCodeSecret"), "tester", "小明");
-    return Run([&](WebSaveQueBack cb) {
-      return web->PostQueue({{"code", code}}, "/login", cb);
-    });
+        testing_support::WechatCodeFor(*app, services_->BaseUrl(), "tester", "小明");
+    return Run([&](WebSaveQueBack cb) { return web->PostQueue({{"code", code}}, "/login", cb); });
   }
 
   testing_support::TempDir servicesDir;
@@ -43,7 +41,8 @@ TEST_F(RequestLayerIntegration, ALoginGivesCredentialsThatSignTheNextGet) {
   EXPECT_FALSE(CWebRequest::ttttk.empty());
   EXPECT_FALSE(UserData::inst->tttk.get().empty());
 
-  auto account = Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
+  auto account =
+      Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/account/info", cb); });
   ASSERT_TRUE(account);
   EXPECT_EQ(account->state, 6000) << account->msg;
   EXPECT_TRUE(account->data.is_object());
@@ -61,9 +60,8 @@ TEST_F(RequestLayerIntegration, ADocumentWithAmpersandsPercentsAndPlusesArrivesU
   });
   ASSERT_TRUE(saved);
   ASSERT_EQ(saved->state, 6000) << saved->msg;
-  auto read = Run([&](WebSaveQueBack cb) {
-    return web->GetQueue(nullptr, "/user/content/info", cb);
-  });
+  auto read =
+      Run([&](WebSaveQueBack cb) { return web->GetQueue(nullptr, "/user/content/info", cb); });
   ASSERT_TRUE(read);
   ASSERT_EQ(read->state, 6000);
   EXPECT_EQ(read->data.value("content1", ""), doc);

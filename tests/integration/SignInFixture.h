@@ -1,6 +1,6 @@
 // The stand-in services in-process on a free loopback port with a settable clock, and runs of
 // the game (one App at a time, each on a data folder of its own) that sign in against them
-// with WeChat codes made as the desktop WeChat stand-in makes them.
+// with WeChat codes from the stand-in WeChat service.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/App.h"
+#include "engine/Files.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UITextHint.h"
@@ -49,6 +51,12 @@ class SignInFixture : public ::testing::Test {
     now_ = ShanghaiSeconds(2026, 6, 15, 10);
     services::ServicesOptions options;
     options.dataDir = servicesDir_.Path();
+    // The packaged services settings, as a test edits them.
+    auto settings = nlohmann::json::parse(*engine::files::ReadAll(
+        std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/services/settings.json"));
+    EditServicesSettings(settings);
+    options.settingsFile = servicesDir_.Path() + "/settings.json";
+    ASSERT_TRUE(engine::files::WriteAtomic(options.settingsFile, settings.dump()));
     options.clock = [this] {
       return std::chrono::system_clock::time_point(std::chrono::seconds(now_.load()));
     };
@@ -67,7 +75,8 @@ class SignInFixture : public ::testing::Test {
     StopGame();
     deviceDir_ = std::make_unique<testing_support::TempDir>();
     app_ = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = deviceDir_->Path()});
-    app_->OverrideSetting("formalUrl", server_->BaseUrl());
+    for (const char* key : {"formalUrl", "adNetworkUrl", "wechatServiceUrl"})
+      app_->OverrideSetting(key, server_->BaseUrl());
     engine::Object* root = app_->CreateObject("gameRoot");
     xml_ = &root->AddComponent<XMLRoot>();
     analytics_ = &root->AddComponent<CAnalytics>();
@@ -84,6 +93,8 @@ class SignInFixture : public ::testing::Test {
     root->AddComponent<DB>().initDB();
   }
   void StopGame() { app_.reset(); }
+  // Changes the services' settings before they start.
+  virtual void EditServicesSettings(nlohmann::json&) {}
 
   // What the configuration loader does with its reply: the server time from "Date".
   void TakeServerClock() {
@@ -101,10 +112,16 @@ class SignInFixture : public ::testing::Test {
     xml_->startTime = app_->Time();
   }
 
-  // A WeChat code of the account as the desktop stand-in makes it, valid now.
+  // A WeChat code of the account from the WeChat service, as the stand-in gets it. The player
+  // carries the account's WeChat credential (the install secret) from device to device.
   std::string WeChatCode(const std::string& account, const std::string& nickname) {
-    return testing_support::MakeWechatCode(app_->Settings().value("wechatCodeSecret", ""), account,
-                                           nickname, now_.load());
+    const std::string file =
+        app_->PersistentDataPath() + "/" + bridge::standin::WechatStandin::kInstallFile;
+    if (auto held = wechatInstalls_.find(account); held != wechatInstalls_.end())
+      engine::files::WriteAtomic(file, held->second, true);
+    std::string code = testing_support::WechatCodeFor(*app_, server_->BaseUrl(), account, nickname);
+    if (auto kept = engine::files::ReadAll(file)) wechatInstalls_[account] = *kept;
+    return code;
   }
 
   // Logs in and waits for the four sign-in replies (applied or failed).
@@ -150,6 +167,7 @@ class SignInFixture : public ::testing::Test {
   }
 
   testing_support::TempDir servicesDir_;
+  std::map<std::string, std::string> wechatInstalls_;  // account -> its install file
   std::atomic<long long> now_{0};
   std::unique_ptr<services::ServicesServer> server_;
   testing_support::LogCapture log_;
