@@ -235,6 +235,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 struct HttpFront::Impl {
   std::shared_ptr<FrontState> state = std::make_shared<FrontState>();
   net::io_context io;
+  // Keeps the I/O threads running while nothing is pending, until Stop.
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::steady_timer> retryTimer;
   std::vector<std::thread> threads;
@@ -305,6 +307,7 @@ int HttpFront::Port() const {
 void HttpFront::Start() {
   if (impl_->running || !impl_->acceptor) return;
   impl_->running = true;
+  impl_->work.emplace(impl_->io.get_executor());
   net::dispatch(impl_->acceptor->get_executor(), [impl = impl_.get()] { impl->Accept(); });
   for (int i = 0; i < impl_->ioThreads; ++i) {
     impl_->threads.emplace_back([impl = impl_.get()] { impl->io.run(); });
@@ -336,6 +339,7 @@ void HttpFront::Stop() {
   }
   // The workers finish what they hold before the I/O threads go.
   state.workers->join();
+  impl_->work.reset();
   impl_->io.stop();
   for (auto& t : impl_->threads) t.join();
   impl_->threads.clear();
