@@ -29,9 +29,9 @@ AdNetworkApi::AdNetworkApi(Storage& storage, const ServicesSettings& settings,
 
 void AdNetworkApi::Register(ApiRouter& router) {
   router.Add("POST", "/adnetwork/impression", ApiRouter::Access::kOpen, ApiRouter::Body::kRaw,
-             [this](ApiCall& call) { return Impression(call); });
+             ApiRouter::Work::kWrite, [this](ApiCall& call) { return Impression(call); });
   router.Add("POST", "/adnetwork/complete", ApiRouter::Access::kOpen, ApiRouter::Body::kRaw,
-             [this](ApiCall& call) { return Complete(call); });
+             ApiRouter::Work::kWrite, [this](ApiCall& call) { return Complete(call); });
 }
 
 std::string AdNetworkApi::DrawEcpm() {

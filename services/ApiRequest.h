@@ -1,10 +1,14 @@
 // One HTTP request as the services' endpoints see it, independent of the server that read it:
-// method, target (path and query as sent), path, headers and body.
+// method, target (path and query as sent), path, headers and body; and the exchange that
+// carries its answer back.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "services/ApiReply.h"
 
 namespace services {
 
@@ -17,6 +21,14 @@ struct ApiRequest {
 
   // The first header of that name, compared without case; "" when absent.
   const std::string& Header(std::string_view name) const;
+};
+
+// Where a request's answer goes and where its work may run; each may be called from any thread.
+struct ApiExchange {
+  using Task = std::function<void()>;
+  std::function<void(ApiReply)> respond;  // once
+  std::function<void(Task)> offload;      // to the worker pool, for work that may block
+  std::function<void(Task)> resume;       // back to the request's I/O thread
 };
 
 }  // namespace services

@@ -1,9 +1,12 @@
 // Routes requests to the services' endpoints and enforces the request protocol on the signed
-// ones: bearer token, signature with the player's key, timestamp window and nonce reuse.
+// ones: bearer token, signature with the player's key, timestamp window and nonce reuse. A
+// request is read and checked where it arrived; endpoints that write run on the worker pool, the
+// others where the replay memory's answer lands them.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,24 +40,33 @@ class ApiRouter {
 
   enum class Access { kOpen, kSigned };
   enum class Body { kNone, kForm, kRaw };
+  // kWrite endpoints may wait on the store's writer and run on the worker pool; kRead ones only
+  // read (which never waits in WAL mode) and run on an I/O thread.
+  enum class Work { kRead, kWrite };
   using Handler = std::function<ApiReply(ApiCall&)>;
+  using Exchange = ApiExchange;
 
   ApiRouter(Storage& storage, const ServicesSettings& settings, const ServerClock& clock);
 
-  void Add(const std::string& method, const std::string& path, Access access, Body body,
+  void Add(const std::string& method, const std::string& path, Access access, Body body, Work work,
            Handler handler);
-  // Never throws: failures become an error envelope.
-  ApiReply Dispatch(const ApiRequest& request);
+  // Answers through the exchange; never throws: failures become an error envelope.
+  void Dispatch(ApiRequest request, Exchange exchange);
 
  private:
   struct Route {
     std::string method;
     Access access;
     Body body;
+    Work work;
     Handler handler;
   };
+  struct Pending;
 
-  std::optional<ApiReply> Authenticate(ApiCall& call);
+  // The checks of a signed request that need no write; its (player, ts, nc) when it passes.
+  std::optional<ApiReply> Authenticate(ApiCall& call, long long& ts, long long& nonce);
+  // Runs the endpoint here and answers.
+  void Run(const std::shared_ptr<Pending>& pending);
 
   Storage& storage_;
   const ServicesSettings& settings_;

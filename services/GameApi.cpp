@@ -19,6 +19,7 @@ namespace {
 using nlohmann::json;
 using Access = ApiRouter::Access;
 using Body = ApiRouter::Body;
+using Work = ApiRouter::Work;
 
 constexpr int kMaxTextField = 128;
 
@@ -77,38 +78,42 @@ void GameApi::Register(ApiRouter& router) {
   auto bind = [this](ApiReply (GameApi::*method)(ApiCall&)) {
     return [this, method](ApiCall& call) { return (this->*method)(call); };
   };
-  router.Add("POST", "/login", Access::kOpen, Body::kForm, bind(&GameApi::Login));
-  router.Add("POST", "/user/bindWechat", Access::kSigned, Body::kForm, bind(&GameApi::BindWechat));
-  router.Add("GET", "/user/info", Access::kSigned, Body::kNone, bind(&GameApi::UserInfo));
-  router.Add("GET", "/user/content/info", Access::kSigned, Body::kNone,
+  router.Add("POST", "/login", Access::kOpen, Body::kForm, Work::kWrite, bind(&GameApi::Login));
+  router.Add("POST", "/user/bindWechat", Access::kSigned, Body::kForm, Work::kWrite,
+             bind(&GameApi::BindWechat));
+  router.Add("GET", "/user/info", Access::kSigned, Body::kNone, Work::kRead,
+             bind(&GameApi::UserInfo));
+  router.Add("GET", "/user/content/info", Access::kSigned, Body::kNone, Work::kRead,
              bind(&GameApi::ContentInfo));
-  router.Add("POST", "/user/content/update", Access::kSigned, Body::kForm,
+  router.Add("POST", "/user/content/update", Access::kSigned, Body::kForm, Work::kWrite,
              bind(&GameApi::ContentUpdate));
-  router.Add("GET", "/account/info", Access::kSigned, Body::kNone, bind(&GameApi::AccountInfo));
-  router.Add("GET", "/account/yesterdayCoin/take", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/info", Access::kSigned, Body::kNone, Work::kRead,
+             bind(&GameApi::AccountInfo));
+  router.Add("GET", "/account/yesterdayCoin/take", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::TakePiggyBank));
-  router.Add("GET", "/account/withdraw/dictionary", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/withdraw/dictionary", Access::kSigned, Body::kNone, Work::kRead,
              bind(&GameApi::WithdrawDictionary));
-  router.Add("GET", "/account/withdraw/create", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/withdraw/create", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::WithdrawCreate));
-  router.Add("GET", "/account/withdraw/list", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/withdraw/list", Access::kSigned, Body::kNone, Work::kRead,
              bind(&GameApi::WithdrawList));
-  router.Add("GET", "/account/withdraw/times", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/withdraw/times", Access::kSigned, Body::kNone, Work::kRead,
              bind(&GameApi::WithdrawTimes));
-  router.Add("GET", "/account/withdraw/playList", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/withdraw/playList", Access::kSigned, Body::kNone, Work::kRead,
              bind(&GameApi::WithdrawPlayList));
-  router.Add("GET", "/user/getCaptchaValue", Access::kSigned, Body::kNone,
+  router.Add("GET", "/user/getCaptchaValue", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::GetCaptcha));
-  router.Add("GET", "/user/checkCaptchaValue", Access::kSigned, Body::kNone,
+  router.Add("GET", "/user/checkCaptchaValue", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::CheckCaptcha));
-  router.Add("GET", "/redPacket/drawAppoint", Access::kSigned, Body::kNone,
+  router.Add("GET", "/redPacket/drawAppoint", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::FirstPacket));
-  router.Add("POST", "/redPacket/drawAppoint/v2", Access::kSigned, Body::kRaw,
+  router.Add("POST", "/redPacket/drawAppoint/v2", Access::kSigned, Body::kRaw, Work::kWrite,
              bind(&GameApi::VideoPacket));
-  router.Add("GET", "/user/saveEcpm", Access::kSigned, Body::kNone, bind(&GameApi::SaveEcpm));
-  router.Add("GET", "/user/saveAttrCode", Access::kSigned, Body::kNone,
+  router.Add("GET", "/user/saveEcpm", Access::kSigned, Body::kNone, Work::kWrite,
+             bind(&GameApi::SaveEcpm));
+  router.Add("GET", "/user/saveAttrCode", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::SaveAttrCode));
-  router.Add("GET", "/event/record/save", Access::kSigned, Body::kNone,
+  router.Add("GET", "/event/record/save", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::SaveAdEvent));
 }
 

@@ -31,6 +31,8 @@ class Connection;
 
 // What the front and its connections share.
 struct FrontState {
+  // One loop per I/O thread: a connection lives on one, so its steps never need a lock.
+  std::vector<std::unique_ptr<net::io_context>> loops;
   HttpFront::Handler handler;
   HttpFront::DateSource date;
   HttpLimits limits;
@@ -52,7 +54,7 @@ bool IsFormBody(const http::request_parser<http::string_body>::value_type& req) 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(tcp::socket socket, std::shared_ptr<FrontState> state)
-      : stream_(std::move(socket)), state_(std::move(state)) {}
+      : state_(std::move(state)), stream_(std::move(socket)) {}
 
   ~Connection() {
     std::lock_guard lock(state_->mutex);
@@ -173,14 +175,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
     request.body = std::move(req.body());
     const bool keepAlive = req.keep_alive();
     const bool head = req.method() == http::verb::head;
-    net::post(*state_->workers,
-              [self = shared_from_this(), request = std::move(request), keepAlive, head]() mutable {
-                ApiReply reply = self->state_->handler(request);
-                net::post(self->stream_.get_executor(),
-                          [self, reply = std::move(reply), keepAlive, head]() mutable {
-                            self->Write(reply, keepAlive, head);
-                          });
-              });
+    ApiExchange exchange;
+    auto self = shared_from_this();
+    exchange.respond = [self, keepAlive, head](ApiReply reply) {
+      net::dispatch(self->stream_.get_executor(),
+                    [self, keepAlive, head, reply = std::move(reply)]() mutable {
+                      self->Write(reply, keepAlive, head);
+                    });
+    };
+    exchange.offload = [state = state_](ApiExchange::Task task) {
+      net::post(*state->workers, std::move(task));
+    };
+    exchange.resume = [self](ApiExchange::Task task) {
+      net::post(self->stream_.get_executor(), std::move(task));
+    };
+    state_->handler(std::move(request), std::move(exchange));
   }
 
   // Answers with an error envelope and closes: what follows in the stream cannot be trusted.
@@ -222,8 +231,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     stream_.close();
   }
 
+  std::shared_ptr<FrontState> state_;  // first: the loop outlives the socket
   beast::tcp_stream stream_;
-  std::shared_ptr<FrontState> state_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> response_;
@@ -234,18 +243,26 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 struct HttpFront::Impl {
   std::shared_ptr<FrontState> state = std::make_shared<FrontState>();
-  net::io_context io;
-  // Keeps the I/O threads running while nothing is pending, until Stop.
-  std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::steady_timer> retryTimer;
   std::vector<std::thread> threads;
-  int ioThreads = 2;
+  std::size_t nextLoop = 0;
   int port = 0;
   bool running = false;
 
+  ~Impl() {
+    retryTimer.reset();
+    acceptor.reset();
+    // Handlers left on a loop own their connections, which own the state that owns the loops:
+    // the loops go here, and what they held with them.
+    for (auto& loop : state->loops) loop.reset();
+  }
+
   void Accept() {
-    acceptor->async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    // Connections are dealt to the loops in turn.
+    net::io_context& loop = *state->loops[nextLoop++ % state->loops.size()];
+    acceptor->async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
       if (state->stopping || !acceptor->is_open()) return;
       if (ec) {
         // Out of descriptors and the like: try again shortly instead of spinning.
@@ -270,7 +287,8 @@ HttpFront::HttpFront(Handler handler, DateSource date, HttpLimits limits, int io
   impl_->state->limits = limits;
   impl_->state->workers =
       std::make_unique<net::thread_pool>(static_cast<std::size_t>(std::max(1, workerThreads)));
-  impl_->ioThreads = std::max(1, ioThreads);
+  for (int i = 0; i < std::max(1, ioThreads); ++i)
+    impl_->state->loops.push_back(std::make_unique<net::io_context>(1));
 }
 
 HttpFront::~HttpFront() {
@@ -285,7 +303,7 @@ bool HttpFront::Listen(const std::string& host, int port, std::string& error) {
     return false;
   }
   tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
-  auto& acceptor = impl_->acceptor.emplace(net::make_strand(impl_->io));
+  auto& acceptor = impl_->acceptor.emplace(*impl_->state->loops.front());
   impl_->retryTimer.emplace(acceptor.get_executor());
   acceptor.open(endpoint.protocol(), ec);
   if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
@@ -307,10 +325,13 @@ int HttpFront::Port() const {
 void HttpFront::Start() {
   if (impl_->running || !impl_->acceptor) return;
   impl_->running = true;
-  impl_->work.emplace(impl_->io.get_executor());
+  for (auto& loop : impl_->state->loops) {
+    // Keeps a loop running while nothing is pending on it, until Stop.
+    impl_->work.push_back(net::make_work_guard(*loop));
+  }
   net::dispatch(impl_->acceptor->get_executor(), [impl = impl_.get()] { impl->Accept(); });
-  for (int i = 0; i < impl_->ioThreads; ++i) {
-    impl_->threads.emplace_back([impl = impl_.get()] { impl->io.run(); });
+  for (auto& loop : impl_->state->loops) {
+    impl_->threads.emplace_back([io = loop.get()] { io->run(); });
   }
 }
 
@@ -339,8 +360,8 @@ void HttpFront::Stop() {
   }
   // The workers finish what they hold before the I/O threads go.
   state.workers->join();
-  impl_->work.reset();
-  impl_->io.stop();
+  impl_->work.clear();
+  for (auto& loop : state.loops) loop->stop();
   for (auto& t : impl_->threads) t.join();
   impl_->threads.clear();
 }

@@ -1,7 +1,8 @@
-// The services' asynchronous HTTP/1.1 front on Boost.Beast and Boost.Asio: a few I/O threads
-// carry thousands of keep-alive connections, with time-outs for idle, slow-header and slow-body
-// clients; every request goes to a small worker pool (the storage work may block) and its reply
-// is written back on the connection's own strand. Stopping finishes the requests under way.
+// The services' asynchronous HTTP/1.1 front on Boost.Beast and Boost.Asio: a few I/O threads,
+// each with a loop of its own, carry thousands of keep-alive connections, with time-outs for
+// idle, slow-header and slow-body clients. The handler gets each request on its I/O thread and
+// sends work that may block to a small worker pool; the reply is written back on the
+// connection's thread. Stopping finishes the requests under way.
 #pragma once
 
 #include <chrono>
@@ -29,8 +30,9 @@ struct HttpLimits {
 
 class HttpFront {
  public:
-  // Answers one request on a worker thread; must not throw.
-  using Handler = std::function<ApiReply(const ApiRequest&)>;
+  // Takes one request on its I/O thread; must neither block nor throw, and answers through
+  // the exchange.
+  using Handler = std::function<void(ApiRequest, ApiExchange)>;
   // The "Date" header every reply carries.
   using DateSource = std::function<std::string()>;
 

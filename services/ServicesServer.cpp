@@ -49,13 +49,14 @@ struct ServicesServer::Impl {
     adNetworkApi.Register(router);
   }
 
-  // Runs on a worker thread.
-  ApiReply Answer(const ApiRequest& request) {
+  // Runs on an I/O thread.
+  void Answer(ApiRequest request, ApiExchange exchange) {
     if ((request.method == "GET" || request.method == "HEAD") && IsCdnPath(request.path)) {
-      if (auto text = cdn.Read(request.path)) return ApiReply::File(std::move(*text));
-      return ApiReply::Error(ApiCode::kNotFound, "文件不存在", 404);
+      auto text = cdn.Read(request.path);
+      return exchange.respond(text ? ApiReply::File(std::move(*text))
+                                   : ApiReply::Error(ApiCode::kNotFound, "文件不存在", 404));
     }
-    return router.Dispatch(request);
+    router.Dispatch(std::move(request), std::move(exchange));
   }
 
   ServicesSettings settings;
@@ -105,10 +106,12 @@ bool ServicesServer::Start() {
   }
   auto impl = std::make_unique<Impl>(std::move(*settings), options_, std::move(storage));
   Impl* self = impl.get();
-  const int ioThreads = options_.ioThreads > 0 ? options_.ioThreads : std::clamp(Cores() / 4, 1, 4);
+  const int ioThreads = options_.ioThreads > 0 ? options_.ioThreads : std::clamp(Cores() / 2, 1, 8);
   const int workers = options_.workerThreads > 0 ? options_.workerThreads : std::max(4, Cores());
   impl->front = std::make_unique<HttpFront>(
-      [self](const ApiRequest& request) { return self->Answer(request); },
+      [self](ApiRequest request, ApiExchange exchange) {
+        self->Answer(std::move(request), std::move(exchange));
+      },
       [self] { return ServerClock::HttpDate(self->clock.NowSeconds()); }, options_.limits,
       ioThreads, workers);
   if (!impl->front->Listen(options_.host, options_.port, error)) {
@@ -124,6 +127,8 @@ bool ServicesServer::Start() {
 void ServicesServer::Stop() {
   if (!impl_) return;
   impl_->front->Stop();
+  // The store answers what it still holds while the front can take the answers.
+  impl_->storage.reset();
   impl_.reset();
 }
 

@@ -1,10 +1,12 @@
 #include "services/SqliteStorage.h"
 
 #include <fcntl.h>
+#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "services/Crypto.h"
 
@@ -87,18 +89,17 @@ CREATE TABLE IF NOT EXISTS ad_events (
 );
 )sql";
 
-// Added in version 2: the replay memory, the WeChat service's accounts, the ad network's
+// Added in version 2: the replay memory (keyed by time first, so new entries land at the end of
+// the key and old ones leave from its start), the WeChat service's accounts, the ad network's
 // impressions, the plausible level, and the issue time of the code behind a session. Plain
 // tables and unique keys, so the same statements serve another SQL store.
 constexpr const char* kSchemaV2 = R"sql(
 CREATE TABLE IF NOT EXISTS replay_entries (
-  user_id INTEGER NOT NULL,
   ts INTEGER NOT NULL,
+  user_id INTEGER NOT NULL,
   nonce INTEGER NOT NULL,
-  expires_at INTEGER NOT NULL,
-  PRIMARY KEY (user_id, ts, nonce)
+  PRIMARY KEY (ts, user_id, nonce)
 );
-CREATE INDEX IF NOT EXISTS replay_expiry ON replay_entries(expires_at);
 CREATE TABLE IF NOT EXISTS wechat_accounts (
   account TEXT PRIMARY KEY,
   secret_hash TEXT NOT NULL,
@@ -151,11 +152,51 @@ SqliteStorage::ReadLease::~ReadLease() {
 SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
   CreateOwnerOnly(path_);
   writer_ = std::make_unique<SqliteConnection>(path_, true);
-  writer_->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+  // Checkpoints run on a thread of their own, so the writer never waits for one.
+  writer_->Exec(
+      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+      "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864;");
   Migrate();
+  replayWriter_ = std::thread([this] { WriteReplayEntries(); });
+  checkpointer_ = std::thread([this] { Checkpoint(); });
 }
 
-SqliteStorage::~SqliteStorage() = default;
+void SqliteStorage::Checkpoint() {
+  SqliteConnection db(path_, false);
+  std::unique_lock lock(replayMutex_);
+  while (!replayStopping_) {
+    checkpointDue_.wait_for(lock, kCheckpointInterval);
+    lock.unlock();
+    try {
+      // Passive checkpoints never hold the writer up, but under a steady stream of writes they
+      // never reach the log's end either; a log grown large is restarted, which waits a moment.
+      std::error_code ec;
+      const auto logBytes = std::filesystem::file_size(path_ + "-wal", ec);
+      db.Exec(!ec && logBytes > kLogRestartBytes ? "PRAGMA wal_checkpoint(RESTART)"
+                                                 : "PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const SqliteError& e) {
+      spdlog::warn("services: checkpoint failed: {}", e.what());
+    }
+    lock.lock();
+  }
+}
+
+SqliteStorage::~SqliteStorage() {
+  {
+    std::lock_guard lock(replayMutex_);
+    replayStopping_ = true;
+  }
+  replayQueued_.notify_one();
+  checkpointDue_.notify_one();
+  // What is queued is still written and answered.
+  replayWriter_.join();
+  checkpointer_.join();
+  try {
+    writer_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  } catch (const SqliteError&) {
+    // The next start checkpoints what is left.
+  }
+}
 
 void SqliteStorage::Migrate() {
   std::lock_guard lock(writeMutex_);
@@ -210,50 +251,58 @@ bool SqliteStorage::InstallSession(long long userId, const NewSession& session,
   return writer_->Changes() == 1;
 }
 
-bool SqliteStorage::RememberRequest(long long userId, long long timestamp, long long nonce,
-                                    long long expiresAt, long long now) {
-  ReplayEntry entry{userId, timestamp, nonce, expiresAt};
-  std::unique_lock lock(replayMutex_);
-  replayQueue_.push_back(&entry);
-  while (!entry.done) {
-    if (replayLeading_) {
-      replayDone_.wait(lock);
-      continue;
-    }
-    // Lead: everything queued so far goes into one transaction.
-    replayLeading_ = true;
-    std::deque<ReplayEntry*> batch;
-    batch.swap(replayQueue_);
-    lock.unlock();
-    CommitReplayEntries(batch, now);
-    lock.lock();
-    for (ReplayEntry* e : batch) e->done = true;
-    replayLeading_ = false;
-    replayDone_.notify_all();
+void SqliteStorage::RememberRequest(long long userId, long long timestamp, long long nonce,
+                                    long long keepSeconds, long long now,
+                                    std::function<void(std::optional<bool>)> done) {
+  bool wake = false;
+  {
+    std::lock_guard lock(replayMutex_);
+    replayQueue_.push_back({userId, timestamp, nonce, keepSeconds, now, std::move(done)});
+    wake = replayWriterIdle_;
+    replayWriterIdle_ = false;
   }
-  if (entry.failed) throw SqliteError("cannot record the request");
-  return entry.fresh;
+  if (wake) replayQueued_.notify_one();
 }
 
-void SqliteStorage::CommitReplayEntries(std::deque<ReplayEntry*>& batch, long long now) {
-  std::lock_guard lock(writeMutex_);
-  SqliteConnection& db = *writer_;
-  try {
-    SqliteTransaction tx(db);
-    if (now != replayCleanedAt_) {
-      db.Prepare("DELETE FROM replay_entries WHERE expires_at < ?").Bind(1, now).Run();
+void SqliteStorage::WriteReplayEntries() {
+  std::vector<ReplayEntry> batch;
+  std::vector<std::optional<bool>> outcomes;
+  while (true) {
+    {
+      std::unique_lock lock(replayMutex_);
+      while (replayQueue_.empty() && !replayStopping_) {
+        replayWriterIdle_ = true;
+        replayQueued_.wait(lock);
+      }
+      if (replayQueue_.empty()) return;
+      batch.swap(replayQueue_);
     }
-    for (ReplayEntry* e : batch) {
-      auto q = db.Prepare(
-          "INSERT INTO replay_entries(user_id, ts, nonce, expires_at) VALUES (?, ?, ?, ?) "
-          "ON CONFLICT DO NOTHING");
-      q.Bind(1, e->userId).Bind(2, e->timestamp).Bind(3, e->nonce).Bind(4, e->expiresAt).Run();
-      e->fresh = db.Changes() == 1;
+    outcomes.assign(batch.size(), std::nullopt);
+    try {
+      std::lock_guard lock(writeMutex_);
+      SqliteConnection& db = *writer_;
+      SqliteTransaction tx(db);
+      const long long now = batch.back().now;
+      if (now != replayCleanedAt_) {
+        db.Prepare("DELETE FROM replay_entries WHERE ts < ?")
+            .Bind(1, now - batch.back().keep)
+            .Run();
+      }
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        const ReplayEntry& e = batch[i];
+        auto q = db.Prepare(
+            "INSERT INTO replay_entries(ts, user_id, nonce) VALUES (?, ?, ?) "
+            "ON CONFLICT DO NOTHING");
+        q.Bind(1, e.timestamp).Bind(2, e.userId).Bind(3, e.nonce).Run();
+        outcomes[i] = db.Changes() == 1;
+      }
+      tx.Commit();
+      replayCleanedAt_ = now;
+    } catch (const SqliteError&) {
+      outcomes.assign(batch.size(), std::nullopt);
     }
-    tx.Commit();
-    replayCleanedAt_ = now;
-  } catch (const SqliteError&) {
-    for (ReplayEntry* e : batch) e->failed = true;
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(outcomes[i]);
+    batch.clear();
   }
 }
 

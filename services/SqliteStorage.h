@@ -2,11 +2,14 @@
 // transactions never wait on each other inside SQLite, and a pool of reader connections.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/SqliteConnection.h"
@@ -22,8 +25,9 @@ class SqliteStorage : public Storage {
   explicit SqliteStorage(const std::string& path);
   ~SqliteStorage() override;
 
-  bool RememberRequest(long long userId, long long timestamp, long long nonce, long long expiresAt,
-                       long long now) override;
+  void RememberRequest(long long userId, long long timestamp, long long nonce,
+                       long long keepSeconds, long long now,
+                       std::function<void(std::optional<bool>)> done) override;
   WechatAuthorization AuthorizeWechat(const std::string& account, const std::string& secretHash,
                                       const std::string& newSecretHash, long long now) override;
   void ServeImpression(const AdImpression& impression) override;
@@ -83,17 +87,19 @@ class SqliteStorage : public Storage {
     std::unique_ptr<SqliteConnection> connection_;
   };
 
-  // A signed request waiting for the group commit of the replay entries.
+  // A signed request waiting for the next write of the replay entries.
   struct ReplayEntry {
-    long long userId, timestamp, nonce, expiresAt;
-    bool done = false;
-    bool fresh = false;
-    bool failed = false;
+    long long userId, timestamp, nonce, keep, now;
+    std::function<void(std::optional<bool>)> done;
   };
 
   void Migrate();
-  // Writes every queued replay entry in one transaction (the caller leads the group).
-  void CommitReplayEntries(std::deque<ReplayEntry*>& batch, long long now);
+  // The replay writer's thread: writes whatever is queued in one transaction, again and again.
+  void WriteReplayEntries();
+  // The checkpointer's thread: moves the write-ahead log into the database now and then.
+  void Checkpoint();
+  static constexpr std::chrono::milliseconds kCheckpointInterval{200};
+  static constexpr std::uintmax_t kLogRestartBytes = 64u << 20;
   // Spends a once-only id of the given kind; false when it was spent before.
   bool SpendOnce(const char* kind, const std::string& id, long long expiresAt, long long now);
   // Moves held-back coupons of earlier days into the "yesterday" pot.
@@ -108,12 +114,16 @@ class SqliteStorage : public Storage {
   std::unique_ptr<SqliteConnection> writer_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<SqliteConnection>> readers_;
-  // Group commit of the replay entries: one request leads, the others wait for its transaction.
+  // The replay entries queued for the writer thread.
   std::mutex replayMutex_;
-  std::condition_variable replayDone_;
-  std::deque<ReplayEntry*> replayQueue_;
-  bool replayLeading_ = false;
+  std::condition_variable replayQueued_;
+  std::condition_variable checkpointDue_;
+  std::vector<ReplayEntry> replayQueue_;
+  bool replayStopping_ = false;
+  bool replayWriterIdle_ = false;
   long long replayCleanedAt_ = 0;
+  std::thread replayWriter_;
+  std::thread checkpointer_;
 };
 
 }  // namespace services

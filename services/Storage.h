@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -116,10 +117,13 @@ class Storage {
 
   virtual ~Storage() = default;
 
-  // Remembers an accepted signed request until expiresAt; false when it was accepted before
-  // (a replay). Entries past their time are cleaned as it goes.
-  virtual bool RememberRequest(long long userId, long long timestamp, long long nonce,
-                               long long expiresAt, long long now) = 0;
+  // Remembers an accepted signed request while its timestamp is less than keepSeconds old, and
+  // calls done (on a thread of the store's own) with true when it is new, false when it was
+  // accepted before (a replay); a failing store answers nullopt. Older entries are cleaned as it
+  // goes. Requests from many connections share one write, so the store keeps up with the front.
+  virtual void RememberRequest(long long userId, long long timestamp, long long nonce,
+                               long long keepSeconds, long long now,
+                               std::function<void(std::optional<bool> fresh)> done) = 0;
 
   // The WeChat service: creates the account bound to newSecretHash, or checks that a known
   // account is asked for with the secret it was bound to (secretHash; "" when none was given).

@@ -29,7 +29,7 @@ WechatServiceApi::WechatServiceApi(Storage& storage, const ServicesSettings& set
 
 void WechatServiceApi::Register(ApiRouter& router) {
   router.Add("POST", "/wechat/authorize", ApiRouter::Access::kOpen, ApiRouter::Body::kRaw,
-             [this](ApiCall& call) { return Authorize(call); });
+             ApiRouter::Work::kWrite, [this](ApiCall& call) { return Authorize(call); });
 }
 
 ApiReply WechatServiceApi::Authorize(ApiCall& call) {
