@@ -29,10 +29,20 @@ constexpr std::chrono::seconds kStopGrace{5};
 
 class Connection;
 
+// Work handed to one I/O loop from other threads. Tasks that arrive while the loop has not yet
+// run the last ones join them, so a burst (a replay write answering many requests) wakes the
+// loop once instead of once a task.
+struct LoopInbox {
+  std::mutex mutex;
+  std::vector<std::function<void()>> tasks;
+  bool scheduled = false;
+};
+
 // What the front and its connections share.
 struct FrontState {
   // One loop per I/O thread: a connection lives on one, so its steps never need a lock.
   std::vector<std::unique_ptr<net::io_context>> loops;
+  std::vector<std::unique_ptr<LoopInbox>> inboxes;  // one per loop
   HttpFront::Handler handler;
   HttpFront::DateSource date;
   HttpLimits limits;
@@ -42,6 +52,28 @@ struct FrontState {
   std::condition_variable drained;
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 };
+
+// Runs task on loop i, from any thread.
+void RunOnLoop(const std::shared_ptr<FrontState>& state, std::size_t i,
+               std::function<void()> task) {
+  LoopInbox& inbox = *state->inboxes[i];
+  {
+    std::lock_guard lock(inbox.mutex);
+    inbox.tasks.push_back(std::move(task));
+    if (inbox.scheduled) return;
+    inbox.scheduled = true;
+  }
+  net::post(*state->loops[i], [state, i] {
+    LoopInbox& box = *state->inboxes[i];
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard lock(box.mutex);
+      tasks.swap(box.tasks);
+      box.scheduled = false;
+    }
+    for (auto& t : tasks) t();
+  });
+}
 
 bool IsFormBody(const http::request_parser<http::string_body>::value_type& req) {
   auto type = req[http::field::content_type];
@@ -53,8 +85,8 @@ bool IsFormBody(const http::request_parser<http::string_body>::value_type& req) 
 // them to the workers and writes the replies. All of it runs on the connection's strand.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, std::shared_ptr<FrontState> state)
-      : state_(std::move(state)), stream_(std::move(socket)) {}
+  Connection(tcp::socket socket, std::shared_ptr<FrontState> state, std::size_t loop)
+      : state_(std::move(state)), loop_(loop), stream_(std::move(socket)) {}
 
   ~Connection() {
     std::lock_guard lock(state_->mutex);
@@ -178,16 +210,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
     ApiExchange exchange;
     auto self = shared_from_this();
     exchange.respond = [self, keepAlive, head](ApiReply reply) {
-      net::dispatch(self->stream_.get_executor(),
-                    [self, keepAlive, head, reply = std::move(reply)]() mutable {
-                      self->Write(reply, keepAlive, head);
-                    });
+      if (self->state_->loops[self->loop_]->get_executor().running_in_this_thread())
+        return self->Write(reply, keepAlive, head);
+      RunOnLoop(self->state_, self->loop_,
+                [self, keepAlive, head, reply = std::move(reply)]() mutable {
+                  self->Write(reply, keepAlive, head);
+                });
     };
     exchange.offload = [state = state_](ApiExchange::Task task) {
       net::post(*state->workers, std::move(task));
     };
     exchange.resume = [self](ApiExchange::Task task) {
-      net::post(self->stream_.get_executor(), std::move(task));
+      RunOnLoop(self->state_, self->loop_, std::move(task));
     };
     state_->handler(std::move(request), std::move(exchange));
   }
@@ -232,6 +266,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   std::shared_ptr<FrontState> state_;  // first: the loop outlives the socket
+  std::size_t loop_;                   // which of the loops it lives on
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
@@ -261,8 +296,8 @@ struct HttpFront::Impl {
 
   void Accept() {
     // Connections are dealt to the loops in turn.
-    net::io_context& loop = *state->loops[nextLoop++ % state->loops.size()];
-    acceptor->async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
+    const std::size_t i = nextLoop++ % state->loops.size();
+    acceptor->async_accept(*state->loops[i], [this, i](beast::error_code ec, tcp::socket socket) {
       if (state->stopping || !acceptor->is_open()) return;
       if (ec) {
         // Out of descriptors and the like: try again shortly instead of spinning.
@@ -273,7 +308,7 @@ struct HttpFront::Impl {
         });
         return;
       }
-      std::make_shared<Connection>(std::move(socket), state)->Start();
+      std::make_shared<Connection>(std::move(socket), state, i)->Start();
       Accept();
     });
   }
@@ -287,8 +322,10 @@ HttpFront::HttpFront(Handler handler, DateSource date, HttpLimits limits, int io
   impl_->state->limits = limits;
   impl_->state->workers =
       std::make_unique<net::thread_pool>(static_cast<std::size_t>(std::max(1, workerThreads)));
-  for (int i = 0; i < std::max(1, ioThreads); ++i)
+  for (int i = 0; i < std::max(1, ioThreads); ++i) {
     impl_->state->loops.push_back(std::make_unique<net::io_context>(1));
+    impl_->state->inboxes.push_back(std::make_unique<LoopInbox>());
+  }
 }
 
 HttpFront::~HttpFront() {

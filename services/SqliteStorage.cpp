@@ -155,7 +155,7 @@ SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
   // Checkpoints run on a thread of their own, so the writer never waits for one.
   writer_->Exec(
       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-      "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864;");
+      "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-65536;");
   Migrate();
   replayWriter_ = std::thread([this] { WriteReplayEntries(); });
   checkpointer_ = std::thread([this] { Checkpoint(); });
