@@ -152,6 +152,10 @@ SqliteStorage::ReadLease::~ReadLease() {
 SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
   CreateOwnerOnly(path_);
   writer_ = std::make_unique<SqliteConnection>(path_, true);
+  // Small pages: every signed request adds a replay entry at a random place within its second's
+  // range of the key, and each page it touches goes to the log whole. (A database made before
+  // keeps its page size.)
+  writer_->Exec("PRAGMA page_size=2048");
   // Checkpoints run on a thread of their own, so the writer never waits for one.
   writer_->Exec(
       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "

@@ -99,7 +99,7 @@ class SqliteStorage : public Storage {
   // The checkpointer's thread: moves the write-ahead log into the database now and then.
   void Checkpoint();
   static constexpr std::chrono::milliseconds kCheckpointInterval{200};
-  static constexpr std::uintmax_t kLogRestartBytes = 64u << 20;
+  static constexpr std::uintmax_t kLogRestartBytes = 256u << 20;
   // Spends a once-only id of the given kind; false when it was spent before.
   bool SpendOnce(const char* kind, const std::string& id, long long expiresAt, long long now);
   // Moves held-back coupons of earlier days into the "yesterday" pot.
