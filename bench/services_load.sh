@@ -30,11 +30,11 @@ for _ in $(seq 200); do grep -q listening "$work/services.out" && break; sleep 0
 services_url="$(sed -n 's/^listening on //p' "$work/services.out")"
 [ -n "$services_url" ] || { cat "$work/services.out" >&2; exit 1; }
 
-nginx_port=$((20000 + RANDOM % 20000))
 mkdir -p "$work/www" "$work/nginx"
 chmod 755 "$work" "$work/www"  # nginx workers run as an unprivileged user
 cp "$root/data/cdn/zh_android/update.json" "$work/www/update.json"
-cat > "$work/nginx.conf" << CONF
+write_conf() {
+  cat > "$work/nginx.conf" << CONF
 worker_processes auto;
 worker_rlimit_nofile 8192;
 pid $work/nginx.pid;
@@ -49,7 +49,15 @@ http {
   server { listen 127.0.0.1:$nginx_port; root $work/www; }
 }
 CONF
-nginx -c "$work/nginx.conf" -p "$work"
+}
+# A free port: a few tries at random ones.
+for _ in $(seq 10); do
+  nginx_port=$((20000 + RANDOM % 20000))
+  write_conf
+  nginx -c "$work/nginx.conf" -p "$work" 2> /dev/null && break
+  nginx_port=""
+done
+[ -n "$nginx_port" ] || { echo "services_load.sh: nginx did not start" >&2; exit 1; }
 static_url="http://127.0.0.1:$nginx_port/update.json"
 echo "services $services_url, nginx $static_url, $seconds s each"
 
