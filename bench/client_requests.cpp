@@ -42,8 +42,7 @@ struct World {
     web = &root->AddComponent<CWebRequest>();
     root->AddComponent<DB>().initDB();
     bool done = false;
-    const std::string code =
-        testing_support::MakeWechatCode(app->SettingString("wechatCodeSecret"), "bench");
+    const std::string code = testing_support::WechatCodeFor(*app, services->BaseUrl(), "bench");
     web->StartRoutine(web->PostQueue({{"code", code}}, "/login",
                                      [&](int32_t, const std::string&, const nlohmann::json&,
                                          const nlohmann::json&) { done = true; }));

@@ -32,7 +32,7 @@ struct Target {
 Target& SharedTarget() {
   static Target target = [] {
     Target t;
-    std::ifstream in(std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/settings.json");
+    std::ifstream in(std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/services/settings.json");
     t.settings = nlohmann::json::parse(in);
     if (const char* url = std::getenv("RP_BENCH_SERVICES_URL")) {
       t.baseUrl = url;

@@ -1,47 +1,76 @@
 #!/usr/bin/env bash
-# Signed-request throughput of rollpaint-services beside nginx serving a static file, on loopback.
-# Usage: bench/services_load.sh [BUILD_DIR]   (needs: apt-get install -y nginx wrk)
-# Runs bench_services_load (signed /account/info and /user/content/update, a CDN document, and the
-# same client against nginx) and, when wrk is there, wrk on the unsigned CDN document and on nginx.
+# Signed-request load on rollpaint-services beside nginx serving a static file, on loopback, in
+# one run with one load client (bench_services_load_client): for 1, 8, 32, 128 and 1024
+# keep-alive connections, signed GET /account/info against the services, then the same client
+# on nginx; requests/s, latency p50, p99 and max, errors, and connections never served.
+#
+# Usage: bench/services_load.sh [BUILD_DIR] [SECONDS]
+# nginx is only the yardstick of this measurement and not a dependency of the project: install it
+# by hand first (apt-get install -y nginx). bench_services_load (Google Benchmark, the in-process
+# variant) is run separately.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
+seconds="${2:-10}"
+client="$build/bin/bench_services_load_client"
+command -v nginx > /dev/null || { echo "services_load.sh: nginx is not installed" >&2; exit 2; }
 work="$(mktemp -d)"
-trap 'kill "${svc_pid:-}" 2>/dev/null || true; [ -f "$work/nginx.pid" ] && kill "$(cat "$work/nginx.pid")" 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup() {
+  [ -n "${svc_pid:-}" ] && kill "$svc_pid" 2> /dev/null || true
+  [ -f "$work/nginx.pid" ] && kill "$(cat "$work/nginx.pid")" 2> /dev/null || true
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+ulimit -n "$(ulimit -Hn)"
 
 "$build/bin/rollpaint-services" --port 0 --data "$work/data" > "$work/services.out" 2>&1 &
 svc_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/services.out" && break; sleep 0.05; done
+for _ in $(seq 200); do grep -q listening "$work/services.out" && break; sleep 0.05; done
 services_url="$(sed -n 's/^listening on //p' "$work/services.out")"
-echo "services: $services_url"
+[ -n "$services_url" ] || { cat "$work/services.out" >&2; exit 1; }
 
-nginx_port=$((20000 + RANDOM % 20000))
 mkdir -p "$work/www" "$work/nginx"
 chmod 755 "$work" "$work/www"  # nginx workers run as an unprivileged user
 cp "$root/data/cdn/zh_android/update.json" "$work/www/update.json"
-cat > "$work/nginx.conf" <<CONF
+write_conf() {
+  cat > "$work/nginx.conf" << CONF
 worker_processes auto;
+worker_rlimit_nofile 8192;
 pid $work/nginx.pid;
 error_log $work/nginx/error.log;
-events { worker_connections 1024; }
+events { worker_connections 4096; }
 http {
   access_log off;
   client_body_temp_path $work/nginx; proxy_temp_path $work/nginx; fastcgi_temp_path $work/nginx;
   uwsgi_temp_path $work/nginx; scgi_temp_path $work/nginx;
-  keepalive_requests 1000000;
+  keepalive_requests 100000000;
+  keepalive_timeout 120s;
   server { listen 127.0.0.1:$nginx_port; root $work/www; }
 }
 CONF
-nginx -c "$work/nginx.conf" -p "$work"
+}
+# A free port: a few tries at random ones.
+for _ in $(seq 10); do
+  nginx_port=$((20000 + RANDOM % 20000))
+  write_conf
+  nginx -c "$work/nginx.conf" -p "$work" 2> /dev/null && break
+  nginx_port=""
+done
+[ -n "$nginx_port" ] || { echo "services_load.sh: nginx did not start" >&2; exit 1; }
 static_url="http://127.0.0.1:$nginx_port/update.json"
-echo "nginx: $static_url"
+echo "services $services_url, nginx $static_url, $seconds s each"
 
-RP_BENCH_SERVICES_URL="$services_url" RP_BENCH_STATIC_URL="$static_url" \
-  "$build/bin/bench_services_load" --benchmark_filter='threads:8'
-
-if command -v wrk > /dev/null; then
-  echo "--- wrk, 8 threads, 8 connections, 10 s: nginx static file"
-  wrk -t8 -c8 -d10s "$static_url" | grep -E 'Non-2xx|Requests/sec|Latency' || true
-  echo "--- wrk, 8 threads, 8 connections, 10 s: services CDN document (unsigned)"
-  wrk -t8 -c8 -d10s "$services_url/zh_android/update.json?t=1" | grep -E 'Non-2xx|Requests/sec|Latency' || true
-fi
+printf '%-11s %-9s %10s %8s %8s %8s %7s %8s\n' connections target 'req/s' p50_ms p99_ms max_ms errors starved
+row() {
+  local line
+  line="$("$client" "$@")"
+  # connections=N requests=R rps=X p50_ms=A p99_ms=B max_ms=C errors=E starved=S
+  eval "$(echo "$line" | tr ' ' '\n' | sed 's/^/local /')"
+  printf '%-11s %-9s %10s %8s %8s %8s %7s %8s\n' "$connections" "$target" "$rps" "$p50_ms" \
+    "$p99_ms" "$max_ms" "$errors" "$starved"
+}
+for c in 1 8 32 128 1024; do
+  target=services row --url "$services_url" --connections "$c" --seconds "$seconds"
+  target=nginx row --static "$static_url" --connections "$c" --seconds "$seconds"
+done

@@ -12,6 +12,8 @@ struct DesktopOptions {
   std::string dataDir;  // persistent data folder
   std::string serverUrl, cdnUrl, antiAddictionUrl;
   std::string settingsFile;
+  // The embedded services' own settings; empty = the packaged data/services/settings.json.
+  std::string servicesSettingsFile;
   int frames = 0;  // 0 = run until quit (windowed) or the headless default
   std::string screenshot;
   // Levels the demo plays (it signs in first); unset: no demo, the player plays.

@@ -44,7 +44,14 @@ DesktopRunner::~DesktopRunner() = default;
 bool DesktopRunner::StartEmbeddedServices() {
   services::ServicesOptions so;
   so.dataDir = (std::filesystem::path(options_.dataDir) / "services").string();
-  so.settingsFile = options_.settingsFile;
+  so.settingsFile = options_.servicesSettingsFile;
+  if (options_.headless) {
+    // Headless game time runs ahead of the wall clock, so the ad network waits for no video and
+    // the level is not held to the wall clock; the demo of a seed meets the same eCPMs every run.
+    so.adMinWatchSeconds = 0;
+    so.secondsPerLevel = 0;
+    so.seed = options_.seed.value_or(engine::AppOptions{}.seed);
+  }
   std::error_code ec;
   std::filesystem::create_directories(so.dataDir, ec);
   services_ = std::make_unique<services::ServicesServer>(std::move(so));
@@ -83,6 +90,11 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   if (!options_.antiAddictionUrl.empty())
     app_->OverrideSetting("antiAddictionUrl", options_.antiAddictionUrl);
   if (app_->SettingString("formalUrl").empty() && !StartEmbeddedServices()) return false;
+  // The WeChat service and the ad network are part of the stand-in services.
+  for (const char* key : {"adNetworkUrl", "wechatServiceUrl"}) {
+    if (app_->SettingString(key).empty())
+      app_->OverrideSetting(key, app_->SettingString("formalUrl"));
+  }
 
   // The Android side's stand-ins (WeChat, ads, the activity) answer from here on. A game runs
   // for hours: the journals of calls that only tests read are not kept.

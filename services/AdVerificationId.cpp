@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "services/Crypto.h"
 #include "services/SignedToken.h"
 
 namespace services {
@@ -26,6 +27,12 @@ std::optional<double> ParseEcpm(const std::string& text) {
 }
 
 }  // namespace
+
+std::string AdVerificationId::Issue(const std::string& adUnitId, const std::string& ecpm,
+                                    const std::string& secret, long long now) {
+  return SignedToken::Seal(':', "rv1", {adUnitId, ecpm, std::to_string(now), Crypto::RandomHex(16)},
+                           secret);
+}
 
 std::optional<AdVerification> AdVerificationId::Verify(const std::string& stid,
                                                        const std::string& secret, long long now) {

@@ -1,4 +1,4 @@
-// Verification ids ("stid") of watched rewarded videos, made by the ad stand-in:
+// Verification ids ("stid") of watched rewarded videos, issued by the stand-in ad network:
 // "rv1:<ad unit id>:<eCPM>:<issued at, unix s>:<nonce hex>:<hmac-sha256 hex>".
 #pragma once
 
@@ -18,6 +18,9 @@ class AdVerificationId {
  public:
   static constexpr long long kLifetimeSeconds = 3600;
 
+  // A fresh id for a video of that ad unit and eCPM (plain decimal text) completed now.
+  static std::string Issue(const std::string& adUnitId, const std::string& ecpm,
+                           const std::string& secret, long long now);
   static std::optional<AdVerification> Verify(const std::string& stid, const std::string& secret,
                                               long long now);
 };

@@ -31,7 +31,7 @@ AntiAddictionApi::AntiAddictionApi(const ServicesSettings& settings, const Serve
 
 void AntiAddictionApi::Register(ApiRouter& router) {
   router.Add("POST", "/anti/identity/check", ApiRouter::Access::kOpen, ApiRouter::Body::kRaw,
-             [this](ApiCall& call) { return Check(call); });
+             ApiRouter::Work::kRead, [this](ApiCall& call) { return Check(call); });
 }
 
 ApiReply AntiAddictionApi::Check(ApiCall& call) {

@@ -16,7 +16,14 @@ ApiReply ApiReply::Error(int code, std::string msg, int httpStatus) {
   return reply;
 }
 
+ApiReply ApiReply::File(std::string text) {
+  ApiReply reply;
+  reply.file = std::move(text);
+  return reply;
+}
+
 std::string ApiReply::Body() const {
+  if (file) return *file;
   nlohmann::json envelope = {{"code", code}, {"msg", msg}, {"records", records}};
   return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

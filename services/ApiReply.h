@@ -3,6 +3,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,10 +23,14 @@ struct ApiCode {
   static constexpr int kTooLarge = 4130;
   static constexpr int kWechatCode = 4100;
   static constexpr int kWechatTaken = 4102;
+  static constexpr int kWechatOtherInstall = 4103;
   static constexpr int kPacketRefused = 4200;
   static constexpr int kFirstPacketTaken = 4201;
   static constexpr int kCaptchaFailed = 4300;
   static constexpr int kNothingToTake = 4400;
+  static constexpr int kImpressionUnknown = 4600;
+  static constexpr int kVideoNotWatched = 4601;
+  static constexpr int kImpressionCompleted = 4602;
   static constexpr int kWithdrawRefused = 7000;
   static constexpr int kWithdrawCondition = 8009;
   static constexpr int kServerError = 5000;
@@ -37,10 +42,13 @@ struct ApiReply {
   std::string msg = "success";
   nlohmann::json records = nullptr;
   std::vector<std::pair<std::string, std::string>> headers;
+  // A file served as it is (the CDN documents) instead of the envelope.
+  std::optional<std::string> file;
 
   static ApiReply Ok(nlohmann::json records);
+  static ApiReply File(std::string text);
   static ApiReply Error(int code, std::string msg, int httpStatus = 200);
-  // The envelope as JSON text.
+  // The envelope as JSON text, or the file.
   std::string Body() const;
 };
 

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "services/Crypto.h"
 #include "services/SignedToken.h"
@@ -43,16 +44,28 @@ const std::string* ApiCall::Form(const std::string& key) const {
 }
 
 ApiRouter::ApiRouter(Storage& storage, const ServicesSettings& settings, const ServerClock& clock)
-    : storage_(storage), settings_(settings), clock_(clock), replayGuard_(kWindowSeconds) {}
+    : storage_(storage), settings_(settings), clock_(clock) {}
+
+// A request between its checks and its answer.
+struct ApiRouter::Pending {
+  explicit Pending(ApiRequest r, Exchange e) : request(std::move(r)), exchange(std::move(e)) {}
+  ApiRequest request;
+  ApiCall call{request};
+  Exchange exchange;
+  const Route* route = nullptr;
+};
 
 void ApiRouter::Add(const std::string& method, const std::string& path, Access access, Body body,
-                    Handler handler) {
-  routes_[path].push_back(Route{method, access, body, std::move(handler)});
+                    Work work, Handler handler) {
+  routes_[path].push_back(Route{method, access, body, work, std::move(handler)});
 }
 
-ApiReply ApiRouter::Dispatch(const httplib::Request& request) {
+void ApiRouter::Dispatch(ApiRequest incoming, Exchange exchange) {
+  auto pending = std::make_shared<Pending>(std::move(incoming), std::move(exchange));
+  const ApiRequest& request = pending->request;
+  auto answer = [&](ApiReply reply) { pending->exchange.respond(std::move(reply)); };
   auto found = routes_.find(request.path);
-  if (found == routes_.end()) return ApiReply::Error(ApiCode::kNotFound, "接口不存在", 404);
+  if (found == routes_.end()) return answer(ApiReply::Error(ApiCode::kNotFound, "接口不存在", 404));
   const std::string method = request.method == "HEAD" ? "GET" : request.method;
   const Route* route = nullptr;
   std::string allowed;
@@ -63,49 +76,86 @@ ApiReply ApiRouter::Dispatch(const httplib::Request& request) {
   if (route == nullptr) {
     ApiReply reply = ApiReply::Error(ApiCode::kWrongMethod, "不支持的请求方法", 405);
     reply.headers.emplace_back("Allow", allowed);
-    return reply;
+    return answer(std::move(reply));
   }
 
-  ApiCall call{request};
-  call.now = clock_.NowSeconds();
+  pending->route = route;
+  ApiCall& call = pending->call;
+  call.nowMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now().time_since_epoch())
+          .count();
+  call.now = call.nowMs / 1000;
   std::size_t question = request.target.find('?');
   std::string_view rawQuery;
   if (question != std::string::npos)
     rawQuery = std::string_view(request.target).substr(question + 1);
   auto query = UrlCodec::ParseFields(rawQuery, false);
   if (!query || HasDuplicateKeys(*query)) {
-    return ApiReply::Error(ApiCode::kBadRequest, "请求参数格式错误", 400);
+    return answer(ApiReply::Error(ApiCode::kBadRequest, "请求参数格式错误", 400));
   }
   call.query = std::move(*query);
 
   if (route->body == Body::kForm && !request.body.empty()) {
-    const std::string type = ToLower(request.get_header_value("Content-Type"));
+    const std::string type = ToLower(request.Header("Content-Type"));
     if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
-      return ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400);
+      return answer(ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400));
     }
     auto form = UrlCodec::ParseFields(request.body, true);
     if (!form || HasDuplicateKeys(*form)) {
-      return ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400);
+      return answer(ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400));
     }
     call.form = std::move(*form);
   } else if (route->body == Body::kNone && !request.body.empty()) {
-    return ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400);
+    return answer(ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400));
   }
 
+  if (route->access == Access::kOpen) {
+    if (route->work == Work::kRead) return Run(pending);
+    auto offload = pending->exchange.offload;
+    return offload([this, pending] { Run(pending); });
+  }
+  long long ts = 0, nonce = 0;
+  std::optional<ApiReply> refusal;
   try {
-    if (route->access == Access::kSigned) {
-      if (auto refusal = Authenticate(call)) return *refusal;
-    }
-    return route->handler(call);
+    refusal = Authenticate(call, ts, nonce);
   } catch (const std::exception& e) {
     spdlog::error("services: {} {} failed: {}", request.method, request.path, e.what());
-    return ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500);
+    refusal = ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500);
   }
+  if (refusal) return answer(std::move(*refusal));
+  // The signature binds ts and nc, so one accepted (player, ts, nc) catches every replay; it is
+  // kept in the store past the window, so a restart or another process refuses it too.
+  storage_.RememberRequest(
+      call.userId, ts, nonce, kWindowSeconds + 1, call.now,
+      [this, pending = std::move(pending)](std::optional<bool> fresh) mutable {
+        if (!fresh) {
+          return pending->exchange.respond(
+              ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500));
+        }
+        if (!*fresh)
+          return pending->exchange.respond(ApiReply::Error(ApiCode::kReplayed, "重复的请求"));
+        // Off the store's writer thread, to where the endpoint's work belongs.
+        auto& exchange = pending->exchange;
+        (pending->route->work == Work::kWrite ? exchange.offload
+                                              : exchange.resume)([this, pending] { Run(pending); });
+      });
 }
 
-std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call) {
-  const httplib::Request& request = call.request;
-  const std::string authorization = request.get_header_value("Authorization");
+void ApiRouter::Run(const std::shared_ptr<Pending>& pending) {
+  ApiReply reply;
+  try {
+    reply = pending->route->handler(pending->call);
+  } catch (const std::exception& e) {
+    spdlog::error("services: {} {} failed: {}", pending->request.method, pending->request.path,
+                  e.what());
+    reply = ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500);
+  }
+  pending->exchange.respond(std::move(reply));
+}
+
+std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call, long long& ts, long long& nonce) {
+  const ApiRequest& request = call.request;
+  const std::string authorization = request.Header("Authorization");
   static const std::string kBearer = "Bearer ";
   if (authorization.rfind(kBearer, 0) != 0 || authorization.size() == kBearer.size() ||
       authorization.size() > kBearer.size() + 128) {
@@ -114,15 +164,17 @@ std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call) {
   auto session = storage_.FindSession(Crypto::Sha256Hex(authorization.substr(kBearer.size())));
   if (!session) return ApiReply::Error(ApiCode::kNotSignedIn, "登录已失效,请重新登录");
 
-  const std::string tsText = request.get_header_value("ts");
-  const std::string nonceText = request.get_header_value("nc");
-  const std::string signature = ToLower(request.get_header_value("sg"));
-  auto ts = SignedToken::ParseUnsigned(tsText, 12);
-  auto nonce = SignedToken::ParseUnsigned(nonceText, 9);
-  if (!ts || !nonce || signature.empty()) {
+  const std::string tsText = request.Header("ts");
+  const std::string nonceText = request.Header("nc");
+  const std::string signature = ToLower(request.Header("sg"));
+  auto tsValue = SignedToken::ParseUnsigned(tsText, 12);
+  auto nonceValue = SignedToken::ParseUnsigned(nonceText, 9);
+  if (!tsValue || !nonceValue || signature.empty()) {
     return ApiReply::Error(ApiCode::kBadSignature, "签名校验失败");
   }
-  if (*ts < call.now - kWindowSeconds || *ts > call.now + kWindowSeconds) {
+  ts = *tsValue;
+  nonce = *nonceValue;
+  if (ts < call.now - kWindowSeconds || ts > call.now + kWindowSeconds) {
     return ApiReply::Error(ApiCode::kStaleRequest, "请求时间无效,请校准时间后重试");
   }
   const std::string* packageName = call.Query("pn");
@@ -138,9 +190,6 @@ std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call) {
   text += "key=" + Crypto::Base64Encode(session->signingKey);
   if (!Crypto::ConstantTimeEquals(Crypto::Md5Hex(text), signature)) {
     return ApiReply::Error(ApiCode::kBadSignature, "签名校验失败");
-  }
-  if (!replayGuard_.Remember(session->userId, *ts, static_cast<std::uint32_t>(*nonce), call.now)) {
-    return ApiReply::Error(ApiCode::kReplayed, "重复的请求");
   }
   call.userId = session->userId;
   return std::nullopt;

@@ -1,17 +1,18 @@
 // Routes requests to the services' endpoints and enforces the request protocol on the signed
-// ones: bearer token, signature with the player's key, timestamp window and nonce reuse.
+// ones: bearer token, signature with the player's key, timestamp window and nonce reuse. A
+// request is read and checked where it arrived; endpoints that write run on the worker pool, the
+// others where the replay memory's answer lands them.
 #pragma once
-
-#include <httplib.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "services/ApiReply.h"
-#include "services/ReplayGuard.h"
+#include "services/ApiRequest.h"
 #include "services/ServerClock.h"
 #include "services/ServicesSettings.h"
 #include "services/Storage.h"
@@ -21,9 +22,10 @@ namespace services {
 
 // What an endpoint handler gets: the decoded fields and, for signed calls, the player.
 struct ApiCall {
-  const httplib::Request& request;
+  const ApiRequest& request;
   long long userId = 0;
-  long long now = 0;
+  long long now = 0;    // server time, Unix seconds
+  long long nowMs = 0;  // the same instant in milliseconds
   FormFields query;
   FormFields form;
 
@@ -38,29 +40,37 @@ class ApiRouter {
 
   enum class Access { kOpen, kSigned };
   enum class Body { kNone, kForm, kRaw };
+  // kWrite endpoints may wait on the store's writer and run on the worker pool; kRead ones only
+  // read (which never waits in WAL mode) and run on an I/O thread.
+  enum class Work { kRead, kWrite };
   using Handler = std::function<ApiReply(ApiCall&)>;
+  using Exchange = ApiExchange;
 
   ApiRouter(Storage& storage, const ServicesSettings& settings, const ServerClock& clock);
 
-  void Add(const std::string& method, const std::string& path, Access access, Body body,
+  void Add(const std::string& method, const std::string& path, Access access, Body body, Work work,
            Handler handler);
-  // Never throws: failures become an error envelope.
-  ApiReply Dispatch(const httplib::Request& request);
+  // Answers through the exchange; never throws: failures become an error envelope.
+  void Dispatch(ApiRequest request, Exchange exchange);
 
  private:
   struct Route {
     std::string method;
     Access access;
     Body body;
+    Work work;
     Handler handler;
   };
+  struct Pending;
 
-  std::optional<ApiReply> Authenticate(ApiCall& call);
+  // The checks of a signed request that need no write; its (player, ts, nc) when it passes.
+  std::optional<ApiReply> Authenticate(ApiCall& call, long long& ts, long long& nonce);
+  // Runs the endpoint here and answers.
+  void Run(const std::shared_ptr<Pending>& pending);
 
   Storage& storage_;
   const ServicesSettings& settings_;
   const ServerClock& clock_;
-  ReplayGuard replayGuard_;
   std::map<std::string, std::vector<Route>> routes_;
 };
 

@@ -1,6 +1,7 @@
 #include "services/GameApi.h"
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +19,7 @@ namespace {
 using nlohmann::json;
 using Access = ApiRouter::Access;
 using Body = ApiRouter::Body;
+using Work = ApiRouter::Work;
 
 constexpr int kMaxTextField = 128;
 
@@ -76,38 +78,42 @@ void GameApi::Register(ApiRouter& router) {
   auto bind = [this](ApiReply (GameApi::*method)(ApiCall&)) {
     return [this, method](ApiCall& call) { return (this->*method)(call); };
   };
-  router.Add("POST", "/login", Access::kOpen, Body::kForm, bind(&GameApi::Login));
-  router.Add("POST", "/user/bindWechat", Access::kSigned, Body::kForm, bind(&GameApi::BindWechat));
-  router.Add("GET", "/user/info", Access::kSigned, Body::kNone, bind(&GameApi::UserInfo));
-  router.Add("GET", "/user/content/info", Access::kSigned, Body::kNone,
+  router.Add("POST", "/login", Access::kOpen, Body::kForm, Work::kWrite, bind(&GameApi::Login));
+  router.Add("POST", "/user/bindWechat", Access::kSigned, Body::kForm, Work::kWrite,
+             bind(&GameApi::BindWechat));
+  router.Add("GET", "/user/info", Access::kSigned, Body::kNone, Work::kRead,
+             bind(&GameApi::UserInfo));
+  router.Add("GET", "/user/content/info", Access::kSigned, Body::kNone, Work::kRead,
              bind(&GameApi::ContentInfo));
-  router.Add("POST", "/user/content/update", Access::kSigned, Body::kForm,
+  router.Add("POST", "/user/content/update", Access::kSigned, Body::kForm, Work::kWrite,
              bind(&GameApi::ContentUpdate));
-  router.Add("GET", "/account/info", Access::kSigned, Body::kNone, bind(&GameApi::AccountInfo));
-  router.Add("GET", "/account/yesterdayCoin/take", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/info", Access::kSigned, Body::kNone, Work::kRead,
+             bind(&GameApi::AccountInfo));
+  router.Add("GET", "/account/yesterdayCoin/take", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::TakePiggyBank));
-  router.Add("GET", "/account/withdraw/dictionary", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/withdraw/dictionary", Access::kSigned, Body::kNone, Work::kRead,
              bind(&GameApi::WithdrawDictionary));
-  router.Add("GET", "/account/withdraw/create", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/withdraw/create", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::WithdrawCreate));
-  router.Add("GET", "/account/withdraw/list", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/withdraw/list", Access::kSigned, Body::kNone, Work::kRead,
              bind(&GameApi::WithdrawList));
-  router.Add("GET", "/account/withdraw/times", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/withdraw/times", Access::kSigned, Body::kNone, Work::kRead,
              bind(&GameApi::WithdrawTimes));
-  router.Add("GET", "/account/withdraw/playList", Access::kSigned, Body::kNone,
+  router.Add("GET", "/account/withdraw/playList", Access::kSigned, Body::kNone, Work::kRead,
              bind(&GameApi::WithdrawPlayList));
-  router.Add("GET", "/user/getCaptchaValue", Access::kSigned, Body::kNone,
+  router.Add("GET", "/user/getCaptchaValue", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::GetCaptcha));
-  router.Add("GET", "/user/checkCaptchaValue", Access::kSigned, Body::kNone,
+  router.Add("GET", "/user/checkCaptchaValue", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::CheckCaptcha));
-  router.Add("GET", "/redPacket/drawAppoint", Access::kSigned, Body::kNone,
+  router.Add("GET", "/redPacket/drawAppoint", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::FirstPacket));
-  router.Add("POST", "/redPacket/drawAppoint/v2", Access::kSigned, Body::kRaw,
+  router.Add("POST", "/redPacket/drawAppoint/v2", Access::kSigned, Body::kRaw, Work::kWrite,
              bind(&GameApi::VideoPacket));
-  router.Add("GET", "/user/saveEcpm", Access::kSigned, Body::kNone, bind(&GameApi::SaveEcpm));
-  router.Add("GET", "/user/saveAttrCode", Access::kSigned, Body::kNone,
+  router.Add("GET", "/user/saveEcpm", Access::kSigned, Body::kNone, Work::kWrite,
+             bind(&GameApi::SaveEcpm));
+  router.Add("GET", "/user/saveAttrCode", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::SaveAttrCode));
-  router.Add("GET", "/event/record/save", Access::kSigned, Body::kNone,
+  router.Add("GET", "/event/record/save", Access::kSigned, Body::kNone, Work::kWrite,
              bind(&GameApi::SaveAdEvent));
 }
 
@@ -144,7 +150,7 @@ ApiReply GameApi::Login(ApiCall& call) {
   if (code == nullptr || code->empty()) return BadParameter();
   auto identity = WechatCode::Verify(*code, settings_.wechatCodeSecret, call.now);
   if (!identity) return ApiReply::Error(ApiCode::kWechatCode, "微信授权失败,请重新登录");
-  std::string device = call.request.get_header_value("dv");
+  std::string device = call.request.Header("dv");
   if (device.size() > kMaxTextField) device.clear();
   const std::string token = Crypto::RandomHex(24);
   const std::string key = SigningKeyCodec::NewKey();
@@ -213,7 +219,22 @@ ApiReply GameApi::ContentUpdate(ApiCall& call) {
     documents.emplace_back(slot, value);
   }
   if (documents.empty()) return BadParameter();
-  storage_.SaveContents(call.userId, documents, call.now);
+  // The level the documents claim, read from the stored ones with these written over them.
+  int claimed = 0;
+  if (std::any_of(documents.begin(), documents.end(),
+                  [](const auto& d) { return d.first == 1 || d.first == 3; })) {
+    auto contents = storage_.Contents(call.userId);
+    for (const auto& [slot, body] : documents) contents[static_cast<std::size_t>(slot - 1)] = body;
+    claimed = ClaimedLevel(contents);
+  }
+  bool held = false;
+  const auto msPerLevel = static_cast<long long>(settings_.secondsPerLevel * 1000);
+  PlausibleLevel level =
+      storage_.SaveContents(call.userId, documents, claimed, msPerLevel, call.nowMs, held);
+  if (held) {
+    spdlog::warn("services: level of player {} held at {} (its documents say {})", call.userId,
+                 level.level, claimed);
+  }
   return ApiReply::Ok(nullptr);
 }
 
@@ -251,12 +272,15 @@ ApiReply GameApi::WithdrawDictionary(ApiCall&) {
   return ApiReply::Ok(list);
 }
 
+int GameApi::ClaimedLevel(const std::array<std::string, Storage::kContentSlots>& contents) {
+  // The level to play is the larger of the two stored copies.
+  return std::max(LevelIn(contents[0], "userSave", "curLevel"),
+                  LevelIn(contents[2], "levelData", "curLevel_Copy2"));
+}
+
 int GameApi::LevelsPassed(long long userId) {
-  auto contents = storage_.Contents(userId);
-  // The level to play is the larger of the two stored copies; the ones before it are passed.
-  int level = std::max(LevelIn(contents[0], "userSave", "curLevel"),
-                       LevelIn(contents[2], "levelData", "curLevel_Copy2"));
-  return std::max(0, level - 1);
+  // The levels before the plausible one are passed, whatever the documents claim beyond it.
+  return std::max(0, storage_.Level(userId).level - 1);
 }
 
 ApiReply GameApi::WithdrawCreate(ApiCall& call) {

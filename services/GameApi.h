@@ -49,7 +49,9 @@ class GameApi {
   // A fresh token and signing key; the reply carries them in "tk" and "st".
   ApiReply IssueCredentials(long long userId, const std::string& token, const std::string& key);
   PacketGrant Split(long long coins) const;
-  // Levels passed according to the player's stored documents 1 and 3.
+  // The level to play that documents 1 and 3 claim.
+  static int ClaimedLevel(const std::array<std::string, Storage::kContentSlots>& contents);
+  // Levels passed by the player's plausible level.
   int LevelsPassed(long long userId);
 
   Storage& storage_;

@@ -1,14 +1,12 @@
 #include "services/ServicesServer.h"
 
-#include <httplib.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <optional>
 #include <thread>
 
+#include "services/AdNetworkApi.h"
 #include "services/AntiAddictionApi.h"
 #include "services/ApiRouter.h"
 #include "services/CdnFiles.h"
@@ -16,17 +14,19 @@
 #include "services/ServerClock.h"
 #include "services/ServicesSettings.h"
 #include "services/SqliteStorage.h"
+#include "services/WechatServiceApi.h"
 
 namespace services {
 namespace {
 
-constexpr std::size_t kMaxBodyBytes = 64 * 1024;
-constexpr std::size_t kWorkerThreads = 64;
+// "/zh_android/game.json": the shape of a CDN document's path.
+bool IsCdnPath(const std::string& path) {
+  return path.size() > 6 && std::count(path.begin(), path.end(), '/') == 2 &&
+         path.compare(path.size() - 5, 5, ".json") == 0;
+}
 
-void WriteReply(const ApiReply& reply, httplib::Response& res) {
-  res.status = reply.httpStatus;
-  for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-  res.set_content(reply.Body(), "application/json;charset=utf-8");
+int Cores() {
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 }  // namespace
@@ -39,10 +39,24 @@ struct ServicesServer::Impl {
         router(*storage, settings, clock),
         gameApi(*storage, settings, clock),
         antiAddictionApi(settings, clock),
+        wechatApi(*storage, settings),
+        adNetworkApi(*storage, settings, options.seed),
         cdn(options.cdnDir.empty() ? std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/cdn"
                                    : options.cdnDir) {
     gameApi.Register(router);
     antiAddictionApi.Register(router);
+    wechatApi.Register(router);
+    adNetworkApi.Register(router);
+  }
+
+  // Runs on an I/O thread.
+  void Answer(ApiRequest request, ApiExchange exchange) {
+    if ((request.method == "GET" || request.method == "HEAD") && IsCdnPath(request.path)) {
+      auto text = cdn.Read(request.path);
+      return exchange.respond(text ? ApiReply::File(std::move(*text))
+                                   : ApiReply::Error(ApiCode::kNotFound, "文件不存在", 404));
+    }
+    router.Dispatch(std::move(request), std::move(exchange));
   }
 
   ServicesSettings settings;
@@ -51,9 +65,11 @@ struct ServicesServer::Impl {
   ApiRouter router;
   GameApi gameApi;
   AntiAddictionApi antiAddictionApi;
+  WechatServiceApi wechatApi;
+  AdNetworkApi adNetworkApi;
   CdnFiles cdn;
-  httplib::Server http;
-  std::thread thread;
+  // Last, so it stops (and its workers let go of the members above) first.
+  std::unique_ptr<HttpFront> front;
 };
 
 ServicesServer::ServicesServer(ServicesOptions options) : options_(std::move(options)) {}
@@ -64,15 +80,18 @@ ServicesServer::~ServicesServer() {
 
 bool ServicesServer::Start() {
   if (impl_) return true;
-  const std::string settingsFile = options_.settingsFile.empty()
-                                       ? std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/settings.json"
-                                       : options_.settingsFile;
+  const std::string settingsFile =
+      options_.settingsFile.empty()
+          ? std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/services/settings.json"
+          : options_.settingsFile;
   std::string error;
   auto settings = ServicesSettings::Load(settingsFile, error);
   if (!settings) {
     spdlog::error("services: {}", error);
     return false;
   }
+  if (options_.adMinWatchSeconds) settings->adMinWatchSeconds = *options_.adMinWatchSeconds;
+  if (options_.secondsPerLevel) settings->secondsPerLevel = *options_.secondsPerLevel;
   if (options_.dataDir.empty()) {
     spdlog::error("services: no data folder given");
     return false;
@@ -87,74 +106,29 @@ bool ServicesServer::Start() {
   }
   auto impl = std::make_unique<Impl>(std::move(*settings), options_, std::move(storage));
   Impl* self = impl.get();
-  httplib::Server& http = impl->http;
-  // httplib takes ownership of the task queue it is handed.
-  http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  http.set_payload_max_length(kMaxBodyBytes);
-  http.set_keep_alive_max_count(100000);
-  http.set_keep_alive_timeout(2);
-  http.set_tcp_nodelay(true);
-
-  http.Get(R"(/[a-z]{2}_[a-z]+/[A-Za-z0-9_\-]+\.json)",
-           [self](const httplib::Request& req, httplib::Response& res) {
-             if (auto text = self->cdn.Read(req.path)) {
-               res.set_content(*text, "application/json;charset=utf-8");
-             } else {
-               WriteReply(ApiReply::Error(ApiCode::kNotFound, "文件不存在", 404), res);
-             }
-           });
-  auto dispatch = [self](const httplib::Request& req, httplib::Response& res) {
-    WriteReply(self->router.Dispatch(req), res);
-  };
-  http.Get(".*", dispatch);
-  http.Post(".*", dispatch);
-  http.Put(".*", dispatch);
-  http.Patch(".*", dispatch);
-  http.Delete(".*", dispatch);
-  http.Options(".*", dispatch);
-  http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    int code = res.status == 413   ? ApiCode::kTooLarge
-               : res.status == 404 ? ApiCode::kNotFound
-                                   : ApiCode::kBadRequest;
-    WriteReply(ApiReply::Error(code, res.status == 413 ? "请求内容过大" : "请求无效", res.status),
-               res);
-  });
-  http.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        WriteReply(ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500), res);
-      });
-  http.set_post_routing_handler([self](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Date", ServerClock::HttpDate(self->clock.NowSeconds()));
-  });
-
-  int port = options_.port == 0
-                 ? http.bind_to_any_port(options_.host)
-                 : (http.bind_to_port(options_.host, options_.port) ? options_.port : -1);
-  if (port <= 0) {
-    spdlog::error("services: cannot listen on {}:{}", options_.host, options_.port);
+  const int ioThreads = options_.ioThreads > 0 ? options_.ioThreads : std::clamp(Cores() / 2, 1, 8);
+  const int workers = options_.workerThreads > 0 ? options_.workerThreads : std::max(4, Cores());
+  impl->front = std::make_unique<HttpFront>(
+      [self](ApiRequest request, ApiExchange exchange) {
+        self->Answer(std::move(request), std::move(exchange));
+      },
+      [self] { return ServerClock::HttpDate(self->clock.NowSeconds()); }, options_.limits,
+      ioThreads, workers);
+  if (!impl->front->Listen(options_.host, options_.port, error)) {
+    spdlog::error("services: cannot listen on {}:{}: {}", options_.host, options_.port, error);
     return false;
   }
-  port_ = port;
-  impl->thread = std::thread([self] { self->http.listen_after_bind(); });
-  // stop() only reaches a server that has entered its accept loop, so wait for that here.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!http.is_running() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  port_ = impl->front->Port();
+  impl->front->Start();
   impl_ = std::move(impl);
-  if (!impl_->http.is_running()) {
-    spdlog::error("services: the server did not start");
-    Stop();
-    return false;
-  }
   return true;
 }
 
 void ServicesServer::Stop() {
   if (!impl_) return;
-  impl_->http.stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->front->Stop();
+  // The store answers what it still holds while the front can take the answers.
+  impl_->storage.reset();
   impl_.reset();
 }
 
@@ -164,6 +138,10 @@ int ServicesServer::Port() const {
 
 std::string ServicesServer::BaseUrl() const {
   return "http://" + options_.host + ":" + std::to_string(port_);
+}
+
+std::size_t ServicesServer::Connections() const {
+  return impl_ ? impl_->front->Connections() : 0;
 }
 
 }  // namespace services

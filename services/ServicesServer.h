@@ -1,12 +1,16 @@
 // The stand-in outside services in one HTTP server on a loopback port: the game server, the CDN
-// documents, the anti-addiction service and the WeChat code exchange. Used by rollpaint-services
-// and embedded by the desktop game.
+// documents, the anti-addiction service, the WeChat service and the ad network. Used by
+// rollpaint-services and embedded by the desktop game.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "services/HttpFront.h"
 
 namespace services {
 
@@ -14,10 +18,19 @@ struct ServicesOptions {
   std::string host = "127.0.0.1";
   int port = 0;              // 0 = pick a free port
   std::string dataDir;       // SQLite database and state live here
-  std::string settingsFile;  // data/settings.json; empty = the packaged one
+  std::string settingsFile;  // the services' settings; empty = data/services/settings.json
   std::string cdnDir;        // folder served as the CDN; empty = <packaged data>/cdn
   // The services' "now"; empty = the system clock. Tests move it to another day or minute.
   std::function<std::chrono::system_clock::time_point()> clock;
+  // Overrides adNetwork.minWatchSeconds: a headless game's time runs ahead of the wall clock.
+  std::optional<double> adMinWatchSeconds;
+  // Overrides secondsPerLevel of the plausible level, for the same reason.
+  std::optional<double> secondsPerLevel;
+  // Fixes the ad network's eCPM draws (a seeded demo run).
+  std::optional<std::uint64_t> seed;
+  int ioThreads = 0;      // 0 = a few, by the machine's cores
+  int workerThreads = 0;  // 0 = by the machine's cores
+  HttpLimits limits;
 };
 
 class ServicesServer {
@@ -29,11 +42,13 @@ class ServicesServer {
 
   // Binds and serves on its own threads; false (and a log line) on failure.
   bool Start();
+  // Finishes the requests under way and stops; the database stays as it is.
   void Stop();
   int Port() const;
-  // "http://127.0.0.1:PORT"; the game server, the CDN ("/zh_android/game.json") and
-  // "/anti/identity/check" all live under it.
+  // "http://127.0.0.1:PORT"; every service lives under it.
   std::string BaseUrl() const;
+  // Connections open now.
+  std::size_t Connections() const;
 
  private:
   struct Impl;

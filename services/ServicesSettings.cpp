@@ -90,6 +90,25 @@ std::optional<ServicesSettings> ServicesSettings::Parse(const std::string& text,
         s.withdrawTiers.push_back(std::move(tier));
       }
     }
+    if (doc.contains("adNetwork")) {
+      const auto& ad = doc.at("adNetwork");
+      s.adMinWatchSeconds = ad.value("minWatchSeconds", s.adMinWatchSeconds);
+      if (!(s.adMinWatchSeconds >= 0)) throw std::runtime_error("adNetwork.minWatchSeconds < 0");
+      if (ad.contains("ecpm")) {
+        s.adEcpmBands.clear();
+        for (const auto& b : ad.at("ecpm")) {
+          EcpmBand band{b.at("min").get<double>(), b.at("max").get<double>(),
+                        b.value("weight", 1.0)};
+          if (!(band.min >= 0 && band.max >= band.min && band.max <= 100000 && band.weight > 0)) {
+            throw std::runtime_error("adNetwork.ecpm holds an invalid band");
+          }
+          s.adEcpmBands.push_back(band);
+        }
+        if (s.adEcpmBands.empty()) throw std::runtime_error("adNetwork.ecpm is empty");
+      }
+    }
+    s.secondsPerLevel = doc.value("secondsPerLevel", s.secondsPerLevel);
+    if (!(s.secondsPerLevel >= 0)) throw std::runtime_error("secondsPerLevel must not be negative");
   } catch (const std::exception& e) {
     error = e.what();
     return std::nullopt;

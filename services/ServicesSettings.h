@@ -1,4 +1,5 @@
-// The part of data/settings.json that the stand-in services read, with the economy's tiers.
+// The services' own settings (data/services/settings.json, never read by the game): the protocol's
+// shared values, the economy and its tiers, and the secrets of the WeChat service and ad network.
 #pragma once
 
 #include <array>
@@ -21,6 +22,13 @@ struct WithdrawTier {
   long long CostCoins() const;
 };
 
+// A weighted eCPM band of the ad network; an impression's eCPM is uniform within its band.
+struct EcpmBand {
+  double min = 0;
+  double max = 0;
+  double weight = 1;
+};
+
 struct ServicesSettings {
   std::string packageId;
   // Per selector "a", "b", "c": the slot (0, 1, 3, 4, 5, 6) of each of the key's six parts.
@@ -35,6 +43,12 @@ struct ServicesSettings {
   double redPacketMaxNetRatio = 1.0;
   bool withdrawCaptchaRequired = true;
   std::vector<WithdrawTier> withdrawTiers;
+  // The ad network: a completed video earns its verification id no sooner than this after the
+  // impression was served (the length of its videos).
+  double adMinWatchSeconds = 15;
+  std::vector<EcpmBand> adEcpmBands{{5, 12, 3}, {12, 30, 5}, {30, 80, 2}};
+  // The plausible level rises by at most one per this many seconds of the server's clock.
+  double secondsPerLevel = 2;
 
   const WithdrawTier* FindTier(const std::string& code) const;
 

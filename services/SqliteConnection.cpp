@@ -1,5 +1,7 @@
 #include "services/SqliteConnection.h"
 
+#include <mutex>
+
 namespace services {
 
 SqliteConnection::Statement::~Statement() {
@@ -60,6 +62,10 @@ bool SqliteConnection::Statement::IsNull(int column) const {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path, bool create) {
+  // SQLite's memory statistics take one process-wide lock on every allocation; the services
+  // use none of them, and under load that lock is where their threads would queue.
+  static std::once_flag configured;
+  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -1,10 +1,14 @@
 #include "services/SqliteStorage.h"
 
 #include <fcntl.h>
+#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+
+#include "services/Crypto.h"
 
 namespace services {
 namespace {
@@ -85,6 +89,39 @@ CREATE TABLE IF NOT EXISTS ad_events (
 );
 )sql";
 
+// Added in version 2: the replay memory (keyed by time first, so new entries land at the end of
+// the key and old ones leave from its start), the WeChat service's accounts, the ad network's
+// impressions, the plausible level, and the issue time of the code behind a session. Plain
+// tables and unique keys, so the same statements serve another SQL store.
+constexpr const char* kSchemaV2 = R"sql(
+CREATE TABLE IF NOT EXISTS replay_entries (
+  ts INTEGER NOT NULL,
+  user_id INTEGER NOT NULL,
+  nonce INTEGER NOT NULL,
+  PRIMARY KEY (ts, user_id, nonce)
+);
+CREATE TABLE IF NOT EXISTS wechat_accounts (
+  account TEXT PRIMARY KEY,
+  secret_hash TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS ad_impressions (
+  id TEXT PRIMARY KEY,
+  ad_unit TEXT NOT NULL,
+  ecpm TEXT NOT NULL,
+  served_at_ms INTEGER NOT NULL,
+  completed INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ad_impressions_time ON ad_impressions(served_at_ms);
+ALTER TABLE users ADD COLUMN plausible_level INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE users ADD COLUMN plausible_since_ms INTEGER NOT NULL DEFAULT 0;
+UPDATE users SET plausible_since_ms = created_at * 1000;
+ALTER TABLE sessions ADD COLUMN code_issued_at INTEGER NOT NULL DEFAULT 0;
+)sql";
+
+// Impressions are kept a day, long past any video.
+constexpr long long kImpressionKeepMs = 24LL * 3600 * 1000;
+
 // Player ids are invitation codes; 0 and 1 mean "no account" to the client, so they start high.
 constexpr long long kFirstUserId = 100001;
 
@@ -115,11 +152,55 @@ SqliteStorage::ReadLease::~ReadLease() {
 SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
   CreateOwnerOnly(path_);
   writer_ = std::make_unique<SqliteConnection>(path_, true);
-  writer_->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+  // Small pages: every signed request adds a replay entry at a random place within its second's
+  // range of the key, and each page it touches goes to the log whole. (A database made before
+  // keeps its page size.)
+  writer_->Exec("PRAGMA page_size=2048");
+  // Checkpoints run on a thread of their own, so the writer never waits for one.
+  writer_->Exec(
+      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+      "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-65536;");
   Migrate();
+  replayWriter_ = std::thread([this] { WriteReplayEntries(); });
+  checkpointer_ = std::thread([this] { Checkpoint(); });
 }
 
-SqliteStorage::~SqliteStorage() = default;
+void SqliteStorage::Checkpoint() {
+  SqliteConnection db(path_, false);
+  std::unique_lock lock(replayMutex_);
+  while (!replayStopping_) {
+    checkpointDue_.wait_for(lock, kCheckpointInterval);
+    lock.unlock();
+    try {
+      // Passive checkpoints never hold the writer up, but under a steady stream of writes they
+      // never reach the log's end either; a log grown large is restarted, which waits a moment.
+      std::error_code ec;
+      const auto logBytes = std::filesystem::file_size(path_ + "-wal", ec);
+      db.Exec(!ec && logBytes > kLogRestartBytes ? "PRAGMA wal_checkpoint(RESTART)"
+                                                 : "PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const SqliteError& e) {
+      spdlog::warn("services: checkpoint failed: {}", e.what());
+    }
+    lock.lock();
+  }
+}
+
+SqliteStorage::~SqliteStorage() {
+  {
+    std::lock_guard lock(replayMutex_);
+    replayStopping_ = true;
+  }
+  replayQueued_.notify_one();
+  checkpointDue_.notify_one();
+  // What is queued is still written and answered.
+  replayWriter_.join();
+  checkpointer_.join();
+  try {
+    writer_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  } catch (const SqliteError&) {
+    // The next start checkpoints what is left.
+  }
+}
 
 void SqliteStorage::Migrate() {
   std::lock_guard lock(writeMutex_);
@@ -138,8 +219,11 @@ void SqliteStorage::Migrate() {
     db.Exec(kSchema);
     auto seq = db.Prepare("INSERT INTO sqlite_sequence(name, seq) VALUES ('users', ?)");
     seq.Bind(1, kFirstUserId - 1).Run();
+  }
+  if (version < 2) db.Exec(kSchemaV2);
+  if (version < kSchemaVersion) {
     db.Prepare("DELETE FROM schema_version").Run();
-    db.Prepare("INSERT INTO schema_version(version) VALUES (1)").Run();
+    db.Prepare("INSERT INTO schema_version(version) VALUES (2)").Run();
   }
   tx.Commit();
 }
@@ -154,12 +238,133 @@ bool SqliteStorage::SpendOnce(const char* kind, const std::string& id, long long
   return db.Changes() == 1;
 }
 
-void SqliteStorage::InstallSession(long long userId, const NewSession& session, long long now) {
+bool SqliteStorage::InstallSession(long long userId, const NewSession& session,
+                                   long long codeIssuedAt, long long now) {
   auto q = writer_->Prepare(
-      "INSERT INTO sessions(user_id, token_hash, signing_key, issued_at) VALUES (?, ?, ?, ?) "
+      "INSERT INTO sessions(user_id, token_hash, signing_key, issued_at, code_issued_at) "
+      "VALUES (?, ?, ?, ?, ?) "
       "ON CONFLICT(user_id) DO UPDATE SET token_hash = excluded.token_hash, "
-      "signing_key = excluded.signing_key, issued_at = excluded.issued_at");
-  q.Bind(1, userId).Bind(2, session.tokenHash).Bind(3, session.signingKey).Bind(4, now).Run();
+      "signing_key = excluded.signing_key, issued_at = excluded.issued_at, "
+      "code_issued_at = excluded.code_issued_at "
+      "WHERE sessions.code_issued_at <= excluded.code_issued_at "
+      "OR sessions.code_issued_at - excluded.code_issued_at > ?");
+  q.Bind(1, userId).Bind(2, session.tokenHash).Bind(3, session.signingKey).Bind(4, now);
+  // Only two codes that could both be valid at once are ordered by their issue time; a wider
+  // gap means the clock was set back, and the newer login wins as before.
+  q.Bind(5, codeIssuedAt).Bind(6, WechatCode::kLifetimeSeconds + 60).Run();
+  return writer_->Changes() == 1;
+}
+
+void SqliteStorage::RememberRequest(long long userId, long long timestamp, long long nonce,
+                                    long long keepSeconds, long long now,
+                                    std::function<void(std::optional<bool>)> done) {
+  bool wake = false;
+  {
+    std::lock_guard lock(replayMutex_);
+    replayQueue_.push_back({userId, timestamp, nonce, keepSeconds, now, std::move(done)});
+    wake = replayWriterIdle_;
+    replayWriterIdle_ = false;
+  }
+  if (wake) replayQueued_.notify_one();
+}
+
+void SqliteStorage::WriteReplayEntries() {
+  std::vector<ReplayEntry> batch;
+  std::vector<std::optional<bool>> outcomes;
+  while (true) {
+    {
+      std::unique_lock lock(replayMutex_);
+      while (replayQueue_.empty() && !replayStopping_) {
+        replayWriterIdle_ = true;
+        replayQueued_.wait(lock);
+      }
+      if (replayQueue_.empty()) return;
+      batch.swap(replayQueue_);
+    }
+    outcomes.assign(batch.size(), std::nullopt);
+    try {
+      std::lock_guard lock(writeMutex_);
+      SqliteConnection& db = *writer_;
+      SqliteTransaction tx(db);
+      const long long now = batch.back().now;
+      if (now != replayCleanedAt_) {
+        db.Prepare("DELETE FROM replay_entries WHERE ts < ?")
+            .Bind(1, now - batch.back().keep)
+            .Run();
+      }
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        const ReplayEntry& e = batch[i];
+        auto q = db.Prepare(
+            "INSERT INTO replay_entries(ts, user_id, nonce) VALUES (?, ?, ?) "
+            "ON CONFLICT DO NOTHING");
+        q.Bind(1, e.timestamp).Bind(2, e.userId).Bind(3, e.nonce).Run();
+        outcomes[i] = db.Changes() == 1;
+      }
+      tx.Commit();
+      replayCleanedAt_ = now;
+    } catch (const SqliteError&) {
+      outcomes.assign(batch.size(), std::nullopt);
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(outcomes[i]);
+    batch.clear();
+  }
+}
+
+WechatAuthorization SqliteStorage::AuthorizeWechat(const std::string& account,
+                                                   const std::string& secretHash,
+                                                   const std::string& newSecretHash,
+                                                   long long now) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  auto insert = db.Prepare(
+      "INSERT INTO wechat_accounts(account, secret_hash, created_at) VALUES (?, ?, ?) "
+      "ON CONFLICT DO NOTHING");
+  insert.Bind(1, account).Bind(2, newSecretHash).Bind(3, now).Run();
+  if (db.Changes() == 1) {
+    tx.Commit();
+    return WechatAuthorization::kNewAccount;
+  }
+  auto find = db.Prepare("SELECT secret_hash FROM wechat_accounts WHERE account = ?");
+  find.Bind(1, account);
+  if (!find.Step() || secretHash.empty()) return WechatAuthorization::kWrongSecret;
+  return Crypto::ConstantTimeEquals(find.Text(0), secretHash) ? WechatAuthorization::kKnownAccount
+                                                              : WechatAuthorization::kWrongSecret;
+}
+
+void SqliteStorage::ServeImpression(const AdImpression& impression) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  db.Prepare("DELETE FROM ad_impressions WHERE served_at_ms < ?")
+      .Bind(1, impression.servedAtMs - kImpressionKeepMs)
+      .Run();
+  auto q =
+      db.Prepare("INSERT INTO ad_impressions(id, ad_unit, ecpm, served_at_ms) VALUES (?, ?, ?, ?)");
+  q.Bind(1, impression.id).Bind(2, impression.adUnitId).Bind(3, impression.ecpm);
+  q.Bind(4, impression.servedAtMs).Run();
+  tx.Commit();
+}
+
+ImpressionOutcome SqliteStorage::CompleteImpression(const std::string& id, long long nowMs,
+                                                    long long minWatchMs, AdImpression& out) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  {
+    auto q = db.Prepare(
+        "SELECT ad_unit, ecpm, served_at_ms, completed FROM ad_impressions WHERE id = ?");
+    q.Bind(1, id);
+    if (!q.Step()) return ImpressionOutcome::kUnknown;
+    out = AdImpression{id, q.Text(0), q.Text(1), q.Int(2)};
+    if (q.Int(3) != 0) return ImpressionOutcome::kAlreadyCompleted;
+    if (nowMs - out.servedAtMs < minWatchMs) return ImpressionOutcome::kTooEarly;
+  }
+  auto done = db.Prepare("UPDATE ad_impressions SET completed = 1 WHERE id = ? AND completed = 0");
+  done.Bind(1, id).Run();
+  if (db.Changes() != 1) return ImpressionOutcome::kAlreadyCompleted;
+  tx.Commit();
+  return ImpressionOutcome::kCompleted;
 }
 
 SignInOutcome SqliteStorage::SignIn(const WechatIdentity& identity, long long codeExpiresAt,
@@ -176,8 +381,10 @@ SignInOutcome SqliteStorage::SignIn(const WechatIdentity& identity, long long co
   }
   if (userId == 0) {
     auto insert = db.Prepare(
-        "INSERT INTO users(open_id, nickname, device_id, created_at) VALUES (?, ?, ?, ?)");
-    insert.Bind(1, identity.openId).Bind(2, identity.nickname).Bind(3, deviceId).Bind(4, now).Run();
+        "INSERT INTO users(open_id, nickname, device_id, created_at, plausible_since_ms) "
+        "VALUES (?, ?, ?, ?, ?)");
+    insert.Bind(1, identity.openId).Bind(2, identity.nickname).Bind(3, deviceId).Bind(4, now);
+    insert.Bind(5, now * 1000).Run();
     userId = db.LastInsertId();
   } else {
     auto update = db.Prepare(
@@ -186,7 +393,11 @@ SignInOutcome SqliteStorage::SignIn(const WechatIdentity& identity, long long co
     update.Bind(1, identity.nickname).Bind(2, identity.nickname).Bind(3, deviceId);
     update.Bind(4, deviceId).Bind(5, userId).Run();
   }
-  InstallSession(userId, session, now);
+  if (!InstallSession(userId, session, identity.issuedAt, now)) {
+    // The code is spent all the same, so it cannot be tried again.
+    tx.Commit();
+    return SignInOutcome::kSuperseded;
+  }
   tx.Commit();
   return SignInOutcome::kOk;
 }
@@ -208,7 +419,7 @@ SignInOutcome SqliteStorage::BindWechat(long long userId, const WechatIdentity& 
       "WHERE id = ?");
   update.Bind(1, identity.openId).Bind(2, identity.nickname).Bind(3, identity.nickname);
   update.Bind(4, userId).Run();
-  InstallSession(userId, session, now);
+  InstallSession(userId, session, identity.issuedAt, now);
   tx.Commit();
   return SignInOutcome::kOk;
 }
@@ -241,12 +452,45 @@ std::array<std::string, Storage::kContentSlots> SqliteStorage::Contents(long lon
   return out;
 }
 
-void SqliteStorage::SaveContents(long long userId,
-                                 const std::vector<std::pair<int, std::string>>& documents,
-                                 long long now) {
+PlausibleLevel SqliteStorage::Level(long long userId) {
+  ReadLease db(*this);
+  auto q = db->Prepare("SELECT plausible_level, plausible_since_ms FROM users WHERE id = ?");
+  q.Bind(1, userId);
+  if (!q.Step()) return PlausibleLevel{};
+  return PlausibleLevel{static_cast<int>(q.Int(0)), q.Int(1)};
+}
+
+PlausibleLevel SqliteStorage::SaveContents(
+    long long userId, const std::vector<std::pair<int, std::string>>& documents, int claimedLevel,
+    long long msPerLevel, long long nowMs, bool& held) {
+  held = false;
+  const long long now = nowMs / 1000;
   std::lock_guard lock(writeMutex_);
   SqliteConnection& db = *writer_;
   SqliteTransaction tx(db);
+  PlausibleLevel level;
+  {
+    auto q = db.Prepare("SELECT plausible_level, plausible_since_ms FROM users WHERE id = ?");
+    q.Bind(1, userId);
+    if (q.Step()) level = PlausibleLevel{static_cast<int>(q.Int(0)), q.Int(1)};
+  }
+  if (claimedLevel > 0 && claimedLevel != level.level) {
+    if (claimedLevel < level.level) {
+      level = PlausibleLevel{claimedLevel, nowMs};
+    } else {
+      // One level per msPerLevel since the last level was reached; time not used carries on.
+      long long earned = msPerLevel > 0 ? std::max(0LL, nowMs - level.sinceMs) / msPerLevel
+                                        : static_cast<long long>(claimedLevel - level.level);
+      long long step = std::min<long long>(claimedLevel - level.level, earned);
+      held = step < claimedLevel - level.level;
+      level.level += static_cast<int>(step);
+      level.sinceMs += step * msPerLevel;
+      if (msPerLevel <= 0) level.sinceMs = nowMs;
+    }
+    auto q =
+        db.Prepare("UPDATE users SET plausible_level = ?, plausible_since_ms = ? WHERE id = ?");
+    q.Bind(1, static_cast<long long>(level.level)).Bind(2, level.sinceMs).Bind(3, userId).Run();
+  }
   for (const auto& [slot, body] : documents) {
     auto q = db.Prepare(
         "INSERT INTO contents(user_id, slot, body, updated_at) VALUES (?, ?, ?, ?) "
@@ -255,6 +499,7 @@ void SqliteStorage::SaveContents(long long userId,
     q.Bind(1, userId).Bind(2, static_cast<long long>(slot)).Bind(3, body).Bind(4, now).Run();
   }
   tx.Commit();
+  return level;
 }
 
 AccountBalance SqliteStorage::Account(long long userId, const std::string& today) {

@@ -2,9 +2,14 @@
 // transactions never wait on each other inside SQLite, and a pool of reader connections.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/SqliteConnection.h"
@@ -14,12 +19,20 @@ namespace services {
 
 class SqliteStorage : public Storage {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Opens (creating when needed, owner-only) and migrates the database; throws SqliteError.
   explicit SqliteStorage(const std::string& path);
   ~SqliteStorage() override;
 
+  void RememberRequest(long long userId, long long timestamp, long long nonce,
+                       long long keepSeconds, long long now,
+                       std::function<void(std::optional<bool>)> done) override;
+  WechatAuthorization AuthorizeWechat(const std::string& account, const std::string& secretHash,
+                                      const std::string& newSecretHash, long long now) override;
+  void ServeImpression(const AdImpression& impression) override;
+  ImpressionOutcome CompleteImpression(const std::string& id, long long nowMs, long long minWatchMs,
+                                       AdImpression& out) override;
   SignInOutcome SignIn(const WechatIdentity& identity, long long codeExpiresAt,
                        const std::string& deviceId, const NewSession& session, long long now,
                        long long& userId) override;
@@ -29,8 +42,11 @@ class SqliteStorage : public Storage {
   std::optional<Session> FindSession(const std::string& tokenHash) override;
   std::optional<UserProfile> FindUser(long long userId) override;
   std::array<std::string, kContentSlots> Contents(long long userId) override;
-  void SaveContents(long long userId, const std::vector<std::pair<int, std::string>>& documents,
-                    long long now) override;
+  PlausibleLevel SaveContents(long long userId,
+                              const std::vector<std::pair<int, std::string>>& documents,
+                              int claimedLevel, long long msPerLevel, long long nowMs,
+                              bool& held) override;
+  PlausibleLevel Level(long long userId) override;
   AccountBalance Account(long long userId, const std::string& today) override;
   GrantOutcome GrantFreePacket(long long userId, PacketGrant grant, const std::string& today,
                                long long now) override;
@@ -71,19 +87,43 @@ class SqliteStorage : public Storage {
     std::unique_ptr<SqliteConnection> connection_;
   };
 
+  // A signed request waiting for the next write of the replay entries.
+  struct ReplayEntry {
+    long long userId, timestamp, nonce, keep, now;
+    std::function<void(std::optional<bool>)> done;
+  };
+
   void Migrate();
+  // The replay writer's thread: writes whatever is queued in one transaction, again and again.
+  void WriteReplayEntries();
+  // The checkpointer's thread: moves the write-ahead log into the database now and then.
+  void Checkpoint();
+  static constexpr std::chrono::milliseconds kCheckpointInterval{200};
+  static constexpr std::uintmax_t kLogRestartBytes = 256u << 20;
   // Spends a once-only id of the given kind; false when it was spent before.
   bool SpendOnce(const char* kind, const std::string& id, long long expiresAt, long long now);
   // Moves held-back coupons of earlier days into the "yesterday" pot.
   void RollFreeze(long long userId, const std::string& today);
   void Ledger(long long userId, const char* kind, long long coins, long long freeze, long long now);
-  void InstallSession(long long userId, const NewSession& session, long long now);
+  // Installs the session unless the player holds one from a newer code; false then.
+  bool InstallSession(long long userId, const NewSession& session, long long codeIssuedAt,
+                      long long now);
 
   std::string path_;
   std::mutex writeMutex_;
   std::unique_ptr<SqliteConnection> writer_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<SqliteConnection>> readers_;
+  // The replay entries queued for the writer thread.
+  std::mutex replayMutex_;
+  std::condition_variable replayQueued_;
+  std::condition_variable checkpointDue_;
+  std::vector<ReplayEntry> replayQueue_;
+  bool replayStopping_ = false;
+  bool replayWriterIdle_ = false;
+  long long replayCleanedAt_ = 0;
+  std::thread replayWriter_;
+  std::thread checkpointer_;
 };
 
 }  // namespace services

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,7 +44,23 @@ struct PacketGrant {
   long long freeze = 0;  // held back for the piggy bank
 };
 
-enum class SignInOutcome { kOk, kCodeUsed, kOpenIdTaken };
+enum class SignInOutcome { kOk, kCodeUsed, kOpenIdTaken, kSuperseded };
+enum class WechatAuthorization { kNewAccount, kKnownAccount, kWrongSecret };
+enum class ImpressionOutcome { kCompleted, kUnknown, kTooEarly, kAlreadyCompleted };
+
+// A rewarded-video impression the ad network served.
+struct AdImpression {
+  std::string id;  // random, handed to the SDK
+  std::string adUnitId;
+  std::string ecpm;  // plain decimal text, as the network priced it
+  long long servedAtMs = 0;
+};
+
+// The level the services believe a player has reached, whatever the documents say.
+struct PlausibleLevel {
+  int level = 1;
+  long long sinceMs = 0;  // the server time that level was reached by
+};
 enum class GrantOutcome { kGranted, kAlreadyTaken, kVerificationUsed };
 enum class WithdrawOutcome { kOk, kNotEnough, kDayLimit, kLifeLimit, kCaptchaMissing };
 
@@ -100,7 +117,28 @@ class Storage {
 
   virtual ~Storage() = default;
 
-  // Spends the code and finds or creates the player of its open id; installs the session.
+  // Remembers an accepted signed request while its timestamp is less than keepSeconds old, and
+  // calls done (on a thread of the store's own) with true when it is new, false when it was
+  // accepted before (a replay); a failing store answers nullopt. Older entries are cleaned as it
+  // goes. Requests from many connections share one write, so the store keeps up with the front.
+  virtual void RememberRequest(long long userId, long long timestamp, long long nonce,
+                               long long keepSeconds, long long now,
+                               std::function<void(std::optional<bool> fresh)> done) = 0;
+
+  // The WeChat service: creates the account bound to newSecretHash, or checks that a known
+  // account is asked for with the secret it was bound to (secretHash; "" when none was given).
+  virtual WechatAuthorization AuthorizeWechat(const std::string& account,
+                                              const std::string& secretHash,
+                                              const std::string& newSecretHash, long long now) = 0;
+
+  // The ad network: records a served impression, then completes it once, when at least
+  // minWatchMs passed since it was served.
+  virtual void ServeImpression(const AdImpression& impression) = 0;
+  virtual ImpressionOutcome CompleteImpression(const std::string& id, long long nowMs,
+                                               long long minWatchMs, AdImpression& out) = 0;
+
+  // Spends the code and finds or creates the player of its open id; installs the session unless
+  // a session from a newer code is in place (kSuperseded: a late login the client gave up on).
   virtual SignInOutcome SignIn(const WechatIdentity& identity, long long codeExpiresAt,
                                const std::string& deviceId, const NewSession& session,
                                long long now, long long& userId) = 0;
@@ -112,10 +150,14 @@ class Storage {
   virtual std::optional<UserProfile> FindUser(long long userId) = 0;
 
   virtual std::array<std::string, kContentSlots> Contents(long long userId) = 0;
-  // Slots are 1-based; all given documents are written together.
-  virtual void SaveContents(long long userId,
-                            const std::vector<std::pair<int, std::string>>& documents,
-                            long long now) = 0;
+  // Slots are 1-based; all given documents are written together, exactly as sent. The level
+  // they claim is held to what the time since the previous document allows: a level per
+  // msPerLevel; returns the plausible level kept (and whether the claim was held back).
+  virtual PlausibleLevel SaveContents(long long userId,
+                                      const std::vector<std::pair<int, std::string>>& documents,
+                                      int claimedLevel, long long msPerLevel, long long nowMs,
+                                      bool& held) = 0;
+  virtual PlausibleLevel Level(long long userId) = 0;
 
   virtual AccountBalance Account(long long userId, const std::string& today) = 0;
   virtual GrantOutcome GrantFreePacket(long long userId, PacketGrant grant,

@@ -1,4 +1,4 @@
-// Percent-encoding of query strings and form bodies (RFC 3986, and '+' for spaces in forms).
+// Percent-decoding of query strings and form bodies (RFC 3986, and '+' for spaces in forms).
 #pragma once
 
 #include <optional>
@@ -15,8 +15,6 @@ class UrlCodec {
  public:
   // Decodes %XX escapes; with plusIsSpace a '+' becomes a space. nullopt for a broken escape.
   static std::optional<std::string> Decode(std::string_view text, bool plusIsSpace);
-  // Encodes everything but the RFC 3986 unreserved characters.
-  static std::string Encode(std::string_view text);
   // Splits "k=v&k2=v2" into decoded pairs in order; nullopt when any part does not decode.
   static std::optional<FormFields> ParseFields(std::string_view text, bool plusIsSpace);
 };

@@ -25,6 +25,14 @@ std::optional<WechatIdentity> WechatCode::Verify(const std::string& code, const 
   return id;
 }
 
+std::string WechatCode::Issue(const std::string& account, const std::string& nickname,
+                              const std::string& secret, long long now) {
+  return SignedToken::Seal(
+      '.', "wx1",
+      {account, Crypto::Base64UrlEncode(nickname), std::to_string(now), Crypto::RandomHex(16)},
+      secret);
+}
+
 std::string WechatCode::OpenIdFor(const std::string& account, const std::string& secret) {
   return "o" +
          Crypto::Base64UrlEncode(Crypto::HmacSha256(secret, "openid:" + account)).substr(0, 27);

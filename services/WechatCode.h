@@ -1,4 +1,4 @@
-// WeChat authorization codes made by the desktop WeChat stand-in:
+// WeChat authorization codes, issued by the stand-in WeChat service and accepted by the login:
 // "wx1.<account>.<nickname, base64url>.<issued at, unix s>.<nonce hex>.<hmac-sha256 hex>".
 #pragma once
 
@@ -21,6 +21,9 @@ class WechatCode {
   // Checks the signature and the issue time; nullopt for a code that is not ours or expired.
   static std::optional<WechatIdentity> Verify(const std::string& code, const std::string& secret,
                                               long long now);
+  // A fresh code for the account (nickname cut to what a code holds by the caller).
+  static std::string Issue(const std::string& account, const std::string& nickname,
+                           const std::string& secret, long long now);
   // The open id of a stand-in account: "o" + 27 characters of base64url(HMAC(secret, account)).
   static std::string OpenIdFor(const std::string& account, const std::string& secret);
 };

@@ -1,7 +1,5 @@
 #include "bridge/standin/AdsStandin.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <spdlog/spdlog.h>
 
@@ -20,6 +18,7 @@ constexpr const char* kAdsObjectName = "AdsManager";
 constexpr size_t kMaxAdUnit = 64;
 constexpr size_t kMaxEcpm = 16;
 constexpr const char* kFallbackAdUnit = "standin_unit";
+constexpr double kNetworkTimeoutSeconds = 10;
 
 std::string Hex(const unsigned char* data, size_t n) {
   static const char* digits = "0123456789abcdef";
@@ -382,6 +381,31 @@ void AdsStandin::Show(Format format, const std::string& scenes, bool isTop, doub
   if (format == Format::Interstitial || format == Format::IntersPage || format == Format::Splash)
     p.seconds = script_.interstitialSeconds;
 
+  if (format == Format::Reward && !NetworkUrl().empty()) {
+    // The network serves the video and says what it is worth.
+    AskNetwork("/adnetwork/impression",
+               {{"adUnitId", ValidAdUnit(p.instanceID) ? p.instanceID : kFallbackAdUnit}},
+               [this, showId](const nlohmann::json& records) {
+                 FormatState& s = state(Format::Reward);
+                 if (!s.showing || s.showId != showId) return;
+                 if (!records.is_object() || !records.value("ecpm", nlohmann::json()).is_string() ||
+                     !records.value("impressionId", nlohmann::json()).is_string()) {
+                   s.showing = false;
+                   Message("REWARD_PLAY_ERROR");
+                   Load(Format::Reward);
+                   return;
+                 }
+                 s.current.ecpm = records["ecpm"].get<std::string>();
+                 s.impressionId = records["impressionId"].get<std::string>();
+                 Present(Format::Reward, showId);
+               });
+    return;
+  }
+  Present(format, showId);
+}
+
+void AdsStandin::Present(Format format, unsigned showId) {
+  Presentation& p = state(format).current;
   if (const char* m = MessageFor(format, "open")) Message(m);
   const std::string json = nlohmann::ordered_json{
       {"adtype", p.adtype},
@@ -449,22 +473,50 @@ void AdsStandin::Dismiss(Format format, bool watchedToEnd) {
   Finish(format, watchedToEnd);
 }
 
-std::string AdsStandin::MakeVerificationId(const std::string& secret, const std::string& adUnitId,
-                                           const std::string& ecpm, long long issuedAt) {
-  if (secret.empty()) return "";
+std::string AdsStandin::UnsignedVerificationId(const std::string& adUnitId, const std::string& ecpm,
+                                               long long issuedAt) {
   const std::string unit = ValidAdUnit(adUnitId) ? adUnitId : kFallbackAdUnit;
   // An impression without an eCPM earned nothing the services could price.
   const std::string price = PlainDecimal(ecpm) ? ecpm : "0";
   unsigned char nonce[16];
   if (RAND_bytes(nonce, sizeof nonce) != 1) return "";
-  const std::string body =
-      "rv1:" + unit + ":" + price + ":" + std::to_string(issuedAt) + ":" + Hex(nonce, sizeof nonce);
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int macLen = 0;
-  if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-            reinterpret_cast<const unsigned char*>(body.data()), body.size(), mac, &macLen))
-    return "";
-  return body + ":" + Hex(mac, macLen);
+  return "rv1:" + unit + ":" + price + ":" + std::to_string(issuedAt) + ":" +
+         Hex(nonce, sizeof nonce) + ":unsigned";
+}
+
+std::string AdsStandin::NetworkUrl() {
+  engine::App* app = engine::App::Current();
+  return app ? app->SettingString("adNetworkUrl") : std::string();
+}
+
+void AdsStandin::AskNetwork(const std::string& path, const nlohmann::json& body,
+                            std::function<void(const nlohmann::json& records)> done) {
+  engine::App* app = engine::App::Current();
+  if (!app) return;
+  engine::HttpRequest req;
+  req.method = "POST";
+  req.url = NetworkUrl() + path;
+  req.headers = {{"Content-Type", "application/json;charset=utf-8"}};
+  req.body = body.dump();
+  req.timeoutSeconds = kNetworkTimeoutSeconds;
+  app->Http().Send(std::move(req), [weak = weak_from_this(), path,
+                                    done = std::move(done)](const engine::HttpResponse& res) {
+    if (weak.expired()) return;
+    nlohmann::json reply = nlohmann::json::parse(res.body, nullptr, false);
+    if (res.ok && reply.is_object() && reply.value("code", 0) == 6000 && reply.contains("records"))
+      return done(reply["records"]);
+    spdlog::error("Ad stand-in: the ad network refused {} ({} {})", path, res.status,
+                  res.ok && reply.is_object() ? reply.value("msg", std::string()) : res.error);
+    done(nullptr);
+  });
+}
+
+void AdsStandin::Rewarded(const std::string& verificationId) {
+  if (!verificationId.empty()) {
+    verificationIds_.push_back(verificationId);
+    Send("RewardSecretKeyCallback", verificationId);
+  }
+  Message("REWARD_COMPLETE");
 }
 
 void AdsStandin::Finish(Format format, bool watchedToEnd) {
@@ -472,23 +524,24 @@ void AdsStandin::Finish(Format format, bool watchedToEnd) {
   if (!st.showing) return;
   st.showing = false;
   if (onHide) onHide(format);
+  if (format == Format::Reward && watchedToEnd && !NetworkUrl().empty()) {
+    // The network signs the id once it agrees the video was watched, on its own clock.
+    AskNetwork("/adnetwork/complete", {{"impressionId", st.impressionId}},
+               [this](const nlohmann::json& records) {
+                 auto id = records.is_object() ? records.value("verificationId", nlohmann::json())
+                                               : nlohmann::json();
+                 Rewarded(id.is_string() ? id.get<std::string>() : std::string());
+                 Load(Format::Reward);
+               });
+    return;
+  }
   if (format == Format::Reward) {
     if (watchedToEnd) {
-      engine::App* app = engine::App::Current();
-      const std::string secret = app ? app->SettingString("adVerificationSecret") : "";
-      // The network's clock, not the game's: the services check the time against their own.
+      // The scripted network's clock is the device's.
       const long long now = std::chrono::duration_cast<std::chrono::seconds>(
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count();
-      const std::string id =
-          MakeVerificationId(secret, st.current.instanceID, st.current.ecpm, now);
-      if (id.empty()) {
-        spdlog::error("Ad stand-in: no verification id (adVerificationSecret is not set)");
-      } else {
-        verificationIds_.push_back(id);
-        Send("RewardSecretKeyCallback", id);
-      }
-      Message("REWARD_COMPLETE");
+      Rewarded(UnsignedVerificationId(st.current.instanceID, st.current.ecpm, now));
     } else {
       Message("REWARD_CLOSE");
     }

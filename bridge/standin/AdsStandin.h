@@ -2,8 +2,11 @@
 // "initAds" with "INIT_SUCCEED", keeps banner, interstitial, interstitial page, native, splash
 // and rewarded inventory that loads over time, reports every impression to the "AdsManager"
 // object with its eCPM (drawn from the "adStandin" settings) and ad unit, counts clicks, and plays
-// rewarded videos that the viewer completes or closes. A completed video sends a verification id
-// signed with adVerificationSecret, the form the stand-in services accept.
+// rewarded videos that the viewer completes or closes. A rewarded video is served by the
+// stand-in ad network (setting "adNetworkUrl") as the real SDK's are: the network prices the
+// impression, and when the video was watched to its end it issues the signed verification id
+// that the stand-in passes on. Without a network address (tests that script the game server too)
+// the script prices it and the id it passes is one that no services accept.
 //
 // Headless runs and tests follow a Script. A front end that draws the ads sets `presenter`
 // (and `onHide`); the stand-in then waits for its Click() and Dismiss() instead of the script's
@@ -115,9 +118,10 @@ class AdsStandin : public java::JavaClassStandin, public std::enable_shared_from
   const std::vector<std::string>& ImpressionsSent() const { return impressionsSent_; }
   const std::vector<std::string>& VerificationIds() const { return verificationIds_; }
 
-  // A fresh verification id for a video of that ad unit and eCPM; "" when no secret is set.
-  static std::string MakeVerificationId(const std::string& secret, const std::string& adUnitId,
-                                        const std::string& ecpm, long long issuedAt);
+  // The id a video of that ad unit and eCPM gets when no ad network is there to sign one:
+  // "rv1:<unit>:<eCPM>:<issued at>:<nonce>:unsigned".
+  static std::string UnsignedVerificationId(const std::string& adUnitId, const std::string& ecpm,
+                                            long long issuedAt);
   // An eCPM drawn from the table as plain decimal text ("12.5"); "" for an empty table.
   std::string DrawEcpm();
   static std::string AdType(Format format);
@@ -131,6 +135,7 @@ class AdsStandin : public java::JavaClassStandin, public std::enable_shared_from
     int clicks = 0;
     unsigned showId = 0;  // which show a timed end belongs to
     Presentation current;
+    std::string impressionId;  // the ad network's, for a rewarded video
   };
   FormatState& state(Format f) { return states_[static_cast<size_t>(f)]; }
   const FormatState& state(Format f) const { return states_[static_cast<size_t>(f)]; }
@@ -139,8 +144,16 @@ class AdsStandin : public java::JavaClassStandin, public std::enable_shared_from
   void Load(Format format);
   void Show(Format format, const std::string& scenes, bool isTop = false, double x = 0,
             double y = 0);
+  // The shown ad appears: its messages, then the front end or the script's timings.
+  void Present(Format format, unsigned showId);
   void Hide(Format format);
   void Finish(Format format, bool watchedToEnd);
+  // The rewarded video ends watched: its verification id (when one came) and REWARD_COMPLETE.
+  void Rewarded(const std::string& verificationId);
+  // POSTs a JSON body to the ad network; done gets the records of a 6000 reply, or null.
+  void AskNetwork(const std::string& path, const nlohmann::json& body,
+                  std::function<void(const nlohmann::json& records)> done);
+  static std::string NetworkUrl();
   void Send(const std::string& method, const std::string& text);
   void Message(const std::string& message) { Send("Callback", message); }
   static const char* MessageFor(Format format, const char* event);

@@ -1,49 +1,20 @@
 #include "bridge/standin/WechatStandin.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "engine/App.h"
+#include "engine/Files.h"
 
 namespace bridge::standin {
 
 namespace {
 constexpr size_t kMaxAccount = 64;
 constexpr size_t kMaxNicknameBytes = 64;
-
-std::string Hex(const unsigned char* data, size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(n * 2);
-  for (size_t i = 0; i < n; ++i) {
-    out.push_back(digits[data[i] >> 4]);
-    out.push_back(digits[data[i] & 15]);
-  }
-  return out;
-}
-
-std::string Base64Url(const std::string& bytes) {
-  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  uint32_t acc = 0;
-  int bits = 0;
-  for (unsigned char c : bytes) {
-    acc = (acc << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out.push_back(abc[(acc >> bits) & 63]);
-    }
-  }
-  if (bits > 0) out.push_back(abc[(acc << (6 - bits)) & 63]);
-  return out;
-}
+constexpr double kServiceTimeoutSeconds = 10;
 
 // At most max bytes of UTF-8, never cutting a character in two.
 std::string CutUtf8(const std::string& text, size_t max) {
@@ -59,6 +30,24 @@ bool ValidAccount(const std::string& account) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-';
   });
+}
+
+// A code of the scripted WeChat when no service is there to ask: random, signed by nobody.
+std::string OfflineCode() {
+  unsigned char nonce[16];
+  if (RAND_bytes(nonce, sizeof nonce) != 1) return "";
+  static const char* digits = "0123456789abcdef";
+  std::string code = "offline.";
+  for (unsigned char b : nonce) {
+    code.push_back(digits[b >> 4]);
+    code.push_back(digits[b & 15]);
+  }
+  return code;
+}
+
+std::string InstallPath() {
+  engine::App* app = engine::App::Current();
+  return app ? app->PersistentDataPath() + "/" + WechatStandin::kInstallFile : std::string();
 }
 }  // namespace
 
@@ -98,64 +87,71 @@ WechatStandin::WechatStandin() {
     script_.nickname = it->get<std::string>();
 }
 
+WechatStandin::Install WechatStandin::ReadInstall() const {
+  Install install;
+  auto text = engine::files::ReadAll(InstallPath());
+  if (!text) return install;
+  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  if (!doc.is_object()) return install;
+  install.account = doc.value("account", "");
+  install.secret = doc.value("installSecret", "");
+  return install;
+}
+
+void WechatStandin::KeepInstall(const Install& install) const {
+  const std::string text =
+      nlohmann::json{{"account", install.account}, {"installSecret", install.secret}}.dump();
+  std::string error;
+  if (!engine::files::WriteAtomic(InstallPath(), text, /*ownerOnly=*/true, &error))
+    spdlog::error("WeChat stand-in: cannot keep the install secret: {}", error);
+}
+
 std::string WechatStandin::Account() const {
   if (!script_.account.empty()) return script_.account;
-  // One account per data folder: the same device signs in as the same player.
-  engine::App* app = engine::App::Current();
-  const std::string folder = app ? app->PersistentDataPath() : std::string();
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(folder.data(), folder.size(), digest, &len, EVP_sha256(), nullptr);
-  return "device-" + Hex(digest, std::min<unsigned int>(len, 8));
+  return ReadInstall().account;
 }
 
-std::string WechatStandin::MakeCode() const {
+void WechatStandin::RequestCode(std::function<void(const std::string& code)> done) {
   engine::App* app = engine::App::Current();
-  const std::string secret = app ? app->SettingString("wechatCodeSecret") : std::string();
-  const std::string account = Account();
-  if (secret.empty() || !ValidAccount(account)) return "";
-  unsigned char nonce[16];
-  if (RAND_bytes(nonce, sizeof nonce) != 1) return "";
-  // WeChat's clock, not the game's: the services check the time against their own.
-  const long long issuedAt = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
-  const std::string body = "wx1." + account + "." +
-                           Base64Url(CutUtf8(script_.nickname, kMaxNicknameBytes)) + "." +
-                           std::to_string(issuedAt) + "." + Hex(nonce, sizeof nonce);
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int macLen = 0;
-  if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-            reinterpret_cast<const unsigned char*>(body.data()), body.size(), mac, &macLen))
-    return "";
-  return body + "." + Hex(mac, macLen);
+  const std::string service = app ? app->SettingString("wechatServiceUrl") : std::string();
+  if (!script_.account.empty() && !ValidAccount(script_.account)) return done("");
+  if (service.empty()) return done(OfflineCode());
+
+  const Install install = ReadInstall();
+  const std::string account = script_.account.empty() ? install.account : script_.account;
+  nlohmann::json body = {{"nickname", CutUtf8(script_.nickname, kMaxNicknameBytes)}};
+  if (!account.empty()) body["account"] = account;
+  if (!install.secret.empty() && install.account == account) body["installSecret"] = install.secret;
+  engine::HttpRequest req;
+  req.method = "POST";
+  req.url = service + "/wechat/authorize";
+  req.headers = {{"Content-Type", "application/json;charset=utf-8"}};
+  req.body = body.dump();
+  req.timeoutSeconds = kServiceTimeoutSeconds;
+  app->Http().Send(std::move(req), [weak = weak_from_this(),
+                                    done = std::move(done)](const engine::HttpResponse& res) {
+    auto self = weak.lock();
+    if (!self) return;
+    nlohmann::json reply = nlohmann::json::parse(res.body, nullptr, false);
+    const nlohmann::json* records = nullptr;
+    if (res.ok && reply.is_object() && reply.value("code", 0) == 6000 &&
+        reply.contains("records") && reply["records"].is_object())
+      records = &reply["records"];
+    if (!records || !records->value("code", nlohmann::json()).is_string()) {
+      spdlog::error("WeChat stand-in: the WeChat service gave no code ({} {})", res.status,
+                    res.ok ? reply.value("msg", std::string()) : res.error);
+      return done("");
+    }
+    // The first authorization of this device's account: its secret is kept for the next ones.
+    if (records->contains("installSecret") && (*records)["installSecret"].is_string())
+      self->KeepInstall(
+          {records->value("account", ""), (*records)["installSecret"].get<std::string>()});
+    done((*records)["code"].get<std::string>());
+  });
 }
 
-std::string WechatStandin::ResultJson(Mode mode) const {
-  std::string msg, data;
-  switch (mode) {
-    case Mode::Allow:
-      data = MakeCode();
-      if (data.empty()) {
-        // No code can be made: WeChat reports a failed authorization.
-        spdlog::error("WeChat stand-in: no authorization code (wechatCodeSecret or account)");
-        msg = script_.failureCode;
-      } else {
-        msg = "1";
-      }
-      break;
-    case Mode::Cancel:
-      msg = "-3";
-      break;
-    case Mode::NotInstalled:
-      msg = "-1";
-      break;
-    case Mode::Failure:
-    case Mode::Ask:
-      msg = script_.failureCode;
-      break;
-  }
-  return nlohmann::json{{"msg", msg}, {"data", data}}.dump();
+std::string WechatStandin::ResultJson(const std::string& msg, const std::string& code) {
+  return nlohmann::json{{"msg", msg}, {"data", code}}.dump();
 }
 
 void WechatStandin::Login() {
@@ -171,22 +167,48 @@ void WechatStandin::Answer(bool allow) {
 }
 
 void WechatStandin::Send(Mode mode, float delaySeconds) {
-  engine::App* app = engine::App::Current();
-  if (!app) return;
-  std::string text = ResultJson(mode);
-  answers_.push_back(text);
-  if (delaySeconds <= 0) {
-    app->SendMessage(script_.answerObject, script_.answerMethod, text);
-    return;
-  }
-  java::JavaEnv::Get().StartRoutine(
-      DeliverLater(delaySeconds, script_.answerObject, script_.answerMethod, std::move(text)));
+  if (!engine::App::Current()) return;
+  auto answer = [weak = weak_from_this(), mode] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (mode != Mode::Allow) return self->Deliver(mode, "");
+    self->RequestCode([weak, mode](const std::string& code) {
+      if (auto s = weak.lock()) s->Deliver(mode, code);
+    });
+  };
+  if (delaySeconds <= 0) return answer();
+  java::JavaEnv::Get().StartRoutine(After(delaySeconds, std::move(answer)));
 }
 
-engine::Routine WechatStandin::DeliverLater(float seconds, std::string object, std::string method,
-                                            std::string text) {
+void WechatStandin::Deliver(Mode mode, const std::string& code) {
+  engine::App* app = engine::App::Current();
+  if (!app) return;
+  std::string msg;
+  switch (mode) {
+    case Mode::Allow:
+      // No code could be had: WeChat reports a failed authorization.
+      if (code.empty()) spdlog::error("WeChat stand-in: no authorization code");
+      msg = code.empty() ? script_.failureCode : "1";
+      break;
+    case Mode::Cancel:
+      msg = "-3";
+      break;
+    case Mode::NotInstalled:
+      msg = "-1";
+      break;
+    case Mode::Failure:
+    case Mode::Ask:
+      msg = script_.failureCode;
+      break;
+  }
+  std::string text = ResultJson(msg, code.empty() || mode != Mode::Allow ? "" : code);
+  answers_.push_back(text);
+  app->SendMessage(script_.answerObject, script_.answerMethod, text);
+}
+
+engine::Routine WechatStandin::After(float seconds, std::function<void()> then) {
   co_await engine::WaitSeconds(seconds);
-  if (engine::App* app = engine::App::Current()) app->SendMessage(object, method, text);
+  then();
 }
 
 }  // namespace bridge::standin

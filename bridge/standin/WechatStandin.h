@@ -1,9 +1,14 @@
 // Stand-in for WeChat behind the activity's WechatLogin() and checkWXInstall: it authorizes by
 // script (allow, cancel, not installed, failure; after a delay) and answers the game's root
-// object with the activity's result JSON, {"msg": "1", "data": "<code>"} on success. Its codes
-// are signed with the build's wechatCodeSecret, so the stand-in services accept them.
+// object with the activity's result JSON, {"msg": "1", "data": "<code>"} on success. The codes
+// come from the stand-in WeChat service (setting "wechatServiceUrl"), as the real SDK gets them
+// from WeChat: the first authorization of a device gets an install secret, kept owner-only in
+// the data folder, that later codes of its account need. Without a service address (tests that
+// script the game server too) the script makes an offline code that no services accept.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +19,8 @@ namespace bridge::standin {
 
 inline constexpr const char* kWechatClass = "com.harlow.rollpaint.wxapi.WXEntryActivity";
 
-class WechatStandin : public java::JavaClassStandin {
+class WechatStandin : public java::JavaClassStandin,
+                      public std::enable_shared_from_this<WechatStandin> {
  public:
   enum class Mode {
     Allow,         // the player allows: a fresh code
@@ -28,8 +34,8 @@ class WechatStandin : public java::JavaClassStandin {
     Mode mode = Mode::Allow;
     // Seconds of game time from WechatLogin() to the answer message.
     float delaySeconds = 0.5f;
-    // The WeChat account (1-64 of A-Z a-z 0-9 _ -); empty: one made from the data folder, so a
-    // device keeps its account from run to run.
+    // The WeChat account (1-64 of A-Z a-z 0-9 _ -); empty: the device's own, which the WeChat
+    // service names at the first authorization.
     std::string account;
     std::string nickname = "滚球玩家";
     std::string failureCode = "-4";
@@ -37,6 +43,9 @@ class WechatStandin : public java::JavaClassStandin {
     std::string answerObject = "gameRoot";
     std::string answerMethod = "weChatLogin";
   };
+
+  // The file of the data folder that keeps the device's account and install secret.
+  static constexpr const char* kInstallFile = "wechat_install.json";
 
   // The stand-in of the current run (registered with the Java side), or null.
   static WechatStandin* Current();
@@ -57,20 +66,27 @@ class WechatStandin : public java::JavaClassStandin {
   void Answer(bool allow);
   int WaitingAuthorizations() const { return waiting_; }
 
-  // A fresh authorization code for the script's account; "" when none can be made (no secret
-  // in the settings, or an account outside the allowed characters).
-  std::string MakeCode() const;
-  // The account the codes are made for.
+  // Asks for a fresh authorization code of the script's account; done gets "" when none came
+  // (the service refused or could not be reached, or the account has characters it refuses).
+  // done runs on the main thread, at once when there is no service to ask.
+  void RequestCode(std::function<void(const std::string& code)> done);
+  // The account the codes are made for: the script's, or the device's once it has one.
   std::string Account() const;
 
   // The answers sent so far, in order (the JSON texts).
   const std::vector<std::string>& Answers() const { return answers_; }
 
  private:
+  struct Install {
+    std::string account;
+    std::string secret;
+  };
+  Install ReadInstall() const;
+  void KeepInstall(const Install& install) const;
   void Send(Mode mode, float delaySeconds);
-  std::string ResultJson(Mode mode) const;
-  static engine::Routine DeliverLater(float seconds, std::string object, std::string method,
-                                      std::string text);
+  void Deliver(Mode mode, const std::string& code);
+  static std::string ResultJson(const std::string& msg, const std::string& code);
+  static engine::Routine After(float seconds, std::function<void()> then);
 
   Script script_;
   int waiting_ = 0;

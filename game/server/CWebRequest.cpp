@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/App.h"
@@ -56,6 +57,23 @@ bool TransportFailed(const engine::HttpResponse& res) {
   return !res.ok || res.status >= 400;
 }
 
+// A nonce this player has not used in this second: the services refuse a (player, ts, nc) they
+// accepted before, so two honest requests of one second must not draw the same one.
+std::string DrawNonce(const std::string& ts, const std::string& key) {
+  static std::string second, player;
+  static std::unordered_set<int32_t> used;
+  if (ts != second || key != player) {
+    second = ts;
+    player = key;
+    used.clear();
+  }
+  int32_t nonce = 0;
+  do {
+    nonce = CFunc::myRandom(100000, 900000);
+  } while (!used.insert(nonce).second);
+  return std::to_string(nonce);
+}
+
 void ErrorLine(const std::string& msg, int32_t state, const std::string& apiUrl) {
   spdlog::error("错误Msg ===== {}    State======   {}      发生错误接口  {}", msg, state, apiUrl);
 }
@@ -89,16 +107,16 @@ CWebRequest::DateTime CWebRequest::Timestamp() const {
 
 CWebRequest::Signed CWebRequest::Sign(const nlohmann::ordered_json& fields) {
   Signed s;
-  s.nonce = std::to_string(CFunc::myRandom(100000, 900000));
   s.ts = std::to_string(
       std::chrono::floor<std::chrono::seconds>(Timestamp()).time_since_epoch().count());
+  const std::string key = UserData::inst ? UserData::inst->tttk.get() : std::string();
+  s.nonce = DrawNonce(s.ts, key);
   std::vector<std::pair<std::string, std::string>> sorted;
   for (auto& [k, v] : fields.items()) sorted.emplace_back(k, FieldText(v));
   std::sort(sorted.begin(), sorted.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string text;
   for (auto& [k, v] : sorted) text += k + "=" + v + "&";
-  const std::string key = UserData::inst ? UserData::inst->tttk.get() : std::string();
   s.sg = Fun::Md5Sum("nonce=" + s.nonce + "&timestamp=" + s.ts + "&" + text + "key=" + key);
   return s;
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <openssl/hmac.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include "bridge/standin/AdsStandin.h"
 #include "engine/App.h"
 #include "support/Codec.h"
+#include "support/EnvelopeServer.h"
 #include "support/TempDir.h"
 
 namespace bridge_test {
@@ -80,8 +80,15 @@ class AdNetwork : public ::testing::Test {
   JavaValue Call(const std::string& method, JavaArgs args = {}) {
     return Sdk()->Call(method, std::move(args));
   }
+  // Steps frames until the entry came, at most kFrames and a few seconds of real time (the
+  // ad network answers over loopback HTTP).
   bool WaitFor(const std::string& entry) {
-    return app->StepUntil([&] { return rx->Has(entry); }, kFrames, kDt);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int frames = 0; !rx->Has(entry); ++frames) {
+      if (frames > kFrames && std::chrono::steady_clock::now() > deadline) return false;
+      app->Step(kDt);
+    }
+    return true;
   }
   void StartNetwork() {
     Call("initAds", {Activity()});
@@ -271,10 +278,9 @@ TEST_F(AdNetwork, BannersAndNativesStayUntilHidden) {
   EXPECT_FALSE(Call("hasNative").AsBool());
 }
 
-TEST_F(AdNetwork, TheVerificationIdIsSignedInTheServicesFormat) {
-  const std::string secret = "k3y";
+TEST_F(AdNetwork, WithoutANetworkTheScriptsIdNamesItsImpressionAndIsSignedByNobody) {
   const long long now = 1767000000;
-  const std::string id = AdsStandin::MakeVerificationId(secret, "unit_7-B", "12.5", now);
+  const std::string id = AdsStandin::UnsignedVerificationId("unit_7-B", "12.5", now);
   const auto parts = testing_support::Split(id, ':');
   ASSERT_EQ(parts.size(), 6u) << id;
   EXPECT_EQ(parts[0], "rv1");
@@ -283,14 +289,11 @@ TEST_F(AdNetwork, TheVerificationIdIsSignedInTheServicesFormat) {
   EXPECT_EQ(parts[3], std::to_string(now));
   EXPECT_EQ(parts[4].size(), 32u);
   EXPECT_TRUE(LowerHex(parts[4]));
-  EXPECT_EQ(parts[5].size(), 64u);
-  EXPECT_EQ(parts[5], testing_support::HmacSha256Hex(secret, id.substr(0, id.rfind(':'))));
-  EXPECT_NE(parts[5], testing_support::HmacSha256Hex("other", id.substr(0, id.rfind(':'))));
-
+  EXPECT_EQ(parts[5], "unsigned");
   // Every video gets its own nonce.
-  const auto again =
-      testing_support::Split(AdsStandin::MakeVerificationId(secret, "unit_7-B", "12.5", now), ':');
-  EXPECT_NE(again[4], parts[4]);
+  EXPECT_NE(
+      testing_support::Split(AdsStandin::UnsignedVerificationId("unit_7-B", "12.5", now), ':')[4],
+      parts[4]);
 
   struct Case {
     const char* unit;
@@ -310,34 +313,71 @@ TEST_F(AdNetwork, TheVerificationIdIsSignedInTheServicesFormat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.unit) + " / " + c.ecpm);
     const auto p =
-        testing_support::Split(AdsStandin::MakeVerificationId(secret, c.unit, c.ecpm, now), ':');
+        testing_support::Split(AdsStandin::UnsignedVerificationId(c.unit, c.ecpm, now), ':');
     ASSERT_EQ(p.size(), 6u);
     EXPECT_EQ(p[1], c.wantUnit);
     EXPECT_EQ(p[2], c.wantEcpm);
   }
-  EXPECT_EQ(AdsStandin::MakeVerificationId("", "u1", "5", now), "");
 }
 
-TEST_F(AdNetwork, AWatchedVideoIsSignedWithTheBuildsSecretAtTheCurrentTime) {
+// With an ad network address, a rewarded video is the network's: its impression and eCPM, and
+// the verification id it signs once the video was watched.
+TEST_F(AdNetwork, ARewardedVideoIsPricedAndSignedByTheAdNetwork) {
+  testing_support::EnvelopeServer network;
+  const std::string impression(32, 'a');
+  network.Answer("/adnetwork/impression", 6000, {{"impressionId", impression}, {"ecpm", "42.5"}});
+  network.Answer("/adnetwork/complete", 6000, {{"verificationId", "rv1:signed-by-the-network"}});
+  app->OverrideSetting("adNetworkUrl", network.Url());
   StartNetwork();
   Call("showRewardVideo", {Activity(), "PassLevel"});
   ASSERT_TRUE(WaitFor("Callback:REWARD_COMPLETE"));
-  const auto ids = rx->WithPrefix("RewardSecretKeyCallback:");
-  ASSERT_EQ(ids.size(), 1u);
-  EXPECT_EQ(Net().VerificationIds(), ids);
-  const auto parts = testing_support::Split(ids[0], ':');
-  ASSERT_EQ(parts.size(), 6u);
-  const std::string secret = app->SettingString("adVerificationSecret");
-  ASSERT_FALSE(secret.empty());
-  EXPECT_EQ(parts[5], testing_support::HmacSha256Hex(secret, ids[0].substr(0, ids[0].rfind(':'))));
-  const long long now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-  EXPECT_LE(std::llabs(std::stoll(parts[3]) - now), 60);
+
+  const auto asked = network.Requests("/adnetwork/impression");
+  ASSERT_EQ(asked.size(), 1u);
+  const auto impressions = rx->WithPrefix("ImpressionCallback:");
+  ASSERT_EQ(impressions.size(), 1u);
+  const auto shown = nlohmann::json::parse(impressions[0]);
+  EXPECT_EQ(nlohmann::json::parse(asked[0].body),
+            (nlohmann::json{{"adUnitId", shown.at("instanceID")}}));
+  EXPECT_EQ(shown.at("ecpm"), "42.5") << "the network's price, not the script's";
+  const std::string completed = nlohmann::json{{"impressionId", impression}}.dump();
+  ASSERT_EQ(network.Bodies("/adnetwork/complete"), std::vector<std::string>{completed});
+  EXPECT_EQ(rx->WithPrefix("RewardSecretKeyCallback:"),
+            std::vector<std::string>{"rv1:signed-by-the-network"});
+  EXPECT_EQ(Net().VerificationIds(), std::vector<std::string>{"rv1:signed-by-the-network"});
   // The key comes before the completion message.
-  const auto key = std::find(rx->got.begin(), rx->got.end(), "RewardSecretKeyCallback:" + ids[0]);
+  const auto key = std::find(rx->got.begin(), rx->got.end(),
+                             std::string("RewardSecretKeyCallback:rv1:signed-by-the-network"));
   const auto done = std::find(rx->got.begin(), rx->got.end(), "Callback:REWARD_COMPLETE");
   EXPECT_LT(key, done);
+  EXPECT_TRUE(WaitFor("Callback:REWARD_LOADED")) << "the next video is fetched";
+}
+
+TEST_F(AdNetwork, ANetworkThatRefusesServesNoVideoOrSignsNoId) {
+  struct Case {
+    const char* name;
+    int impressionCode;
+    int completeCode;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"no impression", 4000, 6000, "Callback:REWARD_PLAY_ERROR"},
+                        Case{"not watched long enough", 6000, 4601, "Callback:REWARD_COMPLETE"}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    testing_support::EnvelopeServer network;
+    network.Answer("/adnetwork/impression", c.impressionCode,
+                   {{"impressionId", std::string(32, 'b')}, {"ecpm", "9"}});
+    network.Answer("/adnetwork/complete", c.completeCode, {{"verificationId", "rv1:x"}});
+    app->OverrideSetting("adNetworkUrl", network.Url());
+    StartNetwork();
+    Call("showRewardVideo", {Activity(), "PassLevel"});
+    ASSERT_TRUE(WaitFor(c.expected));
+    EXPECT_TRUE(rx->WithPrefix("RewardSecretKeyCallback:").empty());
+    EXPECT_TRUE(Net().VerificationIds().empty());
+    EXPECT_FALSE(Net().IsShowing(Format::Reward));
+    EXPECT_TRUE(WaitFor("Callback:REWARD_LOADED")) << "the next video is fetched";
+  }
 }
 
 TEST_F(AdNetwork, TheScriptIsReadFromTheSettings) {

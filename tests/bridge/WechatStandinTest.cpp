@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <openssl/hmac.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <memory>
@@ -11,7 +11,7 @@
 #include "bridge/standin/ActivityStandin.h"
 #include "bridge/standin/WechatStandin.h"
 #include "engine/App.h"
-#include "support/Codec.h"
+#include "support/EnvelopeServer.h"
 #include "support/TempDir.h"
 
 namespace bridge_test {
@@ -29,29 +29,6 @@ class RootReceiver : public engine::Component {
   }
   std::vector<std::string> received;
 };
-
-// Base64url without padding back to bytes; false on a character outside the alphabet.
-bool FromBase64Url(const std::string& text, std::string& out) {
-  static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  uint32_t acc = 0;
-  int bits = 0;
-  out.clear();
-  for (char c : text) {
-    auto v = abc.find(c);
-    if (v == std::string::npos) return false;
-    acc = (acc << 6) | static_cast<uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((acc >> bits) & 0xFF));
-    }
-  }
-  return true;
-}
-
-bool IsLowerHex(const std::string& s) {
-  return s.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
 
 bool IsValidUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
@@ -86,7 +63,15 @@ class WechatWorld : public ::testing::Test {
         .AsObject();
   }
   nlohmann::json Answer(size_t i) { return nlohmann::json::parse(root->received.at(i)); }
-  std::string Secret() { return app->SettingString("wechatCodeSecret"); }
+  // Steps frames until an answer came from the service, within a few seconds of real time.
+  bool WaitForAnswer() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (root->received.empty()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      app->Step(kDt);
+    }
+    return true;
+  }
 
   testing_support::TempDir dir;
   std::unique_ptr<engine::App> app;
@@ -144,91 +129,89 @@ INSTANTIATE_TEST_SUITE_P(FourModes, EachMode,
                                            ModeCase{"Failure", Mode::Failure, 1, "-4", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WechatWorld, TheCodeHasTheServicesFormatAndASignatureOverItsBody) {
-  WechatStandin::Script script;
-  script.account = "demo_player-1";
-  script.nickname = "小明";
-  Wechat().SetScript(script);
-  const std::string code = Wechat().MakeCode();
-  const auto parts = testing_support::Split(code, '.');
-  ASSERT_EQ(parts.size(), 6u) << code;
-  EXPECT_EQ(parts[0], "wx1");
-  EXPECT_EQ(parts[1], "demo_player-1");
-  std::string nickname;
-  ASSERT_TRUE(FromBase64Url(parts[2], nickname));
-  EXPECT_EQ(nickname, "小明");
-  EXPECT_EQ(parts[2].find('='), std::string::npos);
-  const long long now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-  EXPECT_NEAR(static_cast<double>(std::stoll(parts[3])), static_cast<double>(now), 5.0);
-  EXPECT_GE(parts[4].size(), 16u);
-  EXPECT_LE(parts[4].size(), 64u);
-  EXPECT_TRUE(IsLowerHex(parts[4]));
-  ASSERT_EQ(parts[5].size(), 64u);
-  EXPECT_TRUE(IsLowerHex(parts[5]));
-  const std::string body = code.substr(0, code.rfind('.'));
-  ASSERT_FALSE(Secret().empty());
-  EXPECT_EQ(parts[5], testing_support::HmacSha256Hex(Secret(), body));
-  EXPECT_NE(parts[5], testing_support::HmacSha256Hex(Secret() + "x", body));
-
-  // Every code has a nonce of its own.
-  EXPECT_NE(testing_support::Split(Wechat().MakeCode(), '.')[4], parts[4]);
-}
-
-TEST_F(WechatWorld, TheAllowAnswerCarriesACodeSignedWithTheSettingsSecret) {
+// With a WeChat service address the code is the service's. The device's first authorization
+// gets an install secret, kept owner-only in the data folder and sent with every later one.
+TEST_F(WechatWorld, CodesComeFromTheServiceWhichBindsTheDeviceAtItsFirstAuthorization) {
+  testing_support::EnvelopeServer service;
+  const std::string secret(64, 'c');
+  service.Answer("/wechat/authorize", 6000,
+                 {{"account", "wx0011"}, {"code", "code-1"}, {"installSecret", secret}});
+  app->OverrideSetting("wechatServiceUrl", service.Url());
   WechatStandin::Script script;
   script.delaySeconds = 0;
-  Wechat().SetScript(script);
-  Activity()->Call("WechatLogin");
-  app->Step(kDt);
-  ASSERT_EQ(root->received.size(), 1u);
-  const std::string code = Answer(0).at("data");
-  EXPECT_EQ(testing_support::Split(code, '.').back(),
-            testing_support::HmacSha256Hex(Secret(), code.substr(0, code.rfind('.'))));
-}
-
-TEST_F(WechatWorld, ADeviceKeepsItsAccountAndAnotherDeviceHasItsOwn) {
-  const std::string first = Wechat().Account();
-  EXPECT_EQ(testing_support::Split(Wechat().MakeCode(), '.')[1], first);
-  MakeApp(dir.Path());
-  EXPECT_EQ(Wechat().Account(), first);
-  testing_support::TempDir other;
-  MakeApp(other.Path());
-  EXPECT_NE(Wechat().Account(), first);
-}
-
-TEST_F(WechatWorld, ALongNicknameIsCutTo64BytesBetweenCharacters) {
-  WechatStandin::Script script;
   script.nickname = std::string(50, 'a') + "微信玩家微信玩家";  // 50 + 24 bytes
   Wechat().SetScript(script);
-  std::string nickname;
-  ASSERT_TRUE(FromBase64Url(testing_support::Split(Wechat().MakeCode(), '.')[2], nickname));
+  EXPECT_EQ(Wechat().Account(), "") << "no account before the first authorization";
+  Activity()->Call("WechatLogin");
+  ASSERT_TRUE(WaitForAnswer());
+  EXPECT_EQ(Answer(0), (nlohmann::json{{"msg", "1"}, {"data", "code-1"}}));
+  auto first = nlohmann::json::parse(service.Bodies("/wechat/authorize").at(0));
+  EXPECT_FALSE(first.contains("account"));
+  EXPECT_FALSE(first.contains("installSecret"));
+  // The nickname is cut to 64 bytes between characters.
+  const std::string nickname = first.at("nickname");
   EXPECT_LE(nickname.size(), 64u);
   EXPECT_GE(nickname.size(), 62u);
   EXPECT_TRUE(IsValidUtf8(nickname));
   EXPECT_EQ(script.nickname.rfind(nickname, 0), 0u);
+
+  const std::string file = dir.Path() + "/" + WechatStandin::kInstallFile;
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Wechat().Account(), "wx0011");
+
+  // The next run of the same device asks for its account with its secret.
+  MakeApp(dir.Path());
+  app->OverrideSetting("wechatServiceUrl", service.Url());
+  service.Answer("/wechat/authorize", 6000, {{"account", "wx0011"}, {"code", "code-2"}});
+  script.nickname = "小明";
+  Wechat().SetScript(script);
+  Activity()->Call("WechatLogin");
+  ASSERT_TRUE(WaitForAnswer());
+  EXPECT_EQ(Answer(0).at("data"), "code-2");
+  auto second = nlohmann::json::parse(service.Bodies("/wechat/authorize").at(1));
+  EXPECT_EQ(second.at("account"), "wx0011");
+  EXPECT_EQ(second.at("installSecret"), secret);
+  EXPECT_EQ(second.at("nickname"), "小明");
 }
 
-TEST_F(WechatWorld, WithoutASecretOrWithABadAccountAnAllowIsAFailedAuthorization) {
+// No code can be had: a bad account in the script, a service that refuses, or none listening.
+TEST_F(WechatWorld, WithoutACodeAnAllowIsAFailedAuthorization) {
   struct Case {
-    const char* secret;
+    const char* name;
     const char* account;
-  } cases[] = {{"", "player"}, {nullptr, "bad.account"}, {nullptr, "名字"}};
+    int serviceCode;  // 0: nobody listens
+  } cases[] = {{"bad account", "bad.account", 6000},
+               {"account outside the characters", "名字", 6000},
+               {"refused", "player", 4103},
+               {"unreachable", "player", 0}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::EnvelopeServer service;
+    service.Answer("/wechat/authorize", c.serviceCode, {{"account", "player"}, {"code", "code"}});
     MakeApp(dir.Path());
-    if (c.secret) app->OverrideSetting("wechatCodeSecret", c.secret);
+    app->OverrideSetting("wechatServiceUrl",
+                         c.serviceCode == 0 ? std::string("http://127.0.0.1:9") : service.Url());
     WechatStandin::Script script;
     script.delaySeconds = 0;
     script.account = c.account;
     Wechat().SetScript(script);
-    EXPECT_EQ(Wechat().MakeCode(), "");
     Activity()->Call("WechatLogin");
-    app->Step(kDt);
-    ASSERT_EQ(root->received.size(), 1u);
-    EXPECT_EQ(Answer(0).at("msg"), "-4") << c.account;
+    ASSERT_TRUE(WaitForAnswer());
+    EXPECT_EQ(Answer(0).at("msg"), "-4");
     EXPECT_EQ(Answer(0).at("data"), "");
   }
+}
+
+// Without a service the script plays WeChat: a fresh code each time that no services accept.
+TEST_F(WechatWorld, WithoutAServiceTheCodeIsAnOfflineOne) {
+  std::vector<std::string> codes;
+  for (int i = 0; i < 2; ++i)
+    Wechat().RequestCode([&](const std::string& c) { codes.push_back(c); });
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(codes[0].rfind("offline.", 0), 0u) << codes[0];
+  EXPECT_NE(codes[0], codes[1]);
 }
 
 TEST_F(WechatWorld, InAskModeTheAuthorizationWaitsForTheSheet) {

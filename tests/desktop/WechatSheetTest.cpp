@@ -33,7 +33,8 @@ class WechatSheetTest : public ::testing::Test {
         services::ServicesOptions{.dataDir = servicesDir_.Path()});
     ASSERT_TRUE(server_->Start());
     app_ = std::make_unique<engine::App>(engine::AppOptions{.persistentDir = deviceDir_.Path()});
-    for (const char* key : {"formalUrl", "_resUrl", "antiAddictionUrl"})
+    for (const char* key :
+         {"formalUrl", "_resUrl", "antiAddictionUrl", "adNetworkUrl", "wechatServiceUrl"})
       app_->OverrideSetting(key, server_->BaseUrl());
     bridge::java::JavaEnv::Get();
     sheet_ = &desktop::WechatSheet::Install(*app_);

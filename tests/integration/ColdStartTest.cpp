@@ -66,6 +66,8 @@ class ColdStartTest : public ::testing::Test {
             .ServerAt(serverUrl.empty() ? server_->BaseUrl() : serverUrl)
             .Setting("_resUrl", server_->BaseUrl())
             .Setting("antiAddictionUrl", server_->BaseUrl())
+            .Setting("adNetworkUrl", server_->BaseUrl())
+            .Setting("wechatServiceUrl", server_->BaseUrl())
             .MainScene());
     app_ = &world_->app;
   }

@@ -3,8 +3,6 @@
 // and the balance read back from the server.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "SignInFixture.h"
 #include "bridge/standin/AdsStandin.h"
 #include "game/ads/AdsManager.h"
@@ -18,12 +16,10 @@ using bridge::standin::AdsStandin;
 
 class PacketGrant : public SignInFixture {
  protected:
-  void SetUp() override {
-    SignInFixture::SetUp();
-    // The ad network signs its ids with the real clock; the services check them against theirs.
-    now_ = std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-               .count();
+  // The services' ad network prices every video at eCPM 10 and, since the game's time runs
+  // ahead of the services' clock here, waits for no watch time.
+  void EditServicesSettings(nlohmann::json& s) override {
+    s["adNetwork"] = {{"minWatchSeconds", 0}, {"ecpm", {{{"min", 10}, {"max", 10}}}}};
   }
 
   // A run of the game with the ad bridge and controller on a quick ad network, and the packet

@@ -1,6 +1,9 @@
 // The request layer against the real stand-in services over loopback HTTP.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+
 #include "game/player/UserData.h"
 #include "game/server/CWebRequest.h"
 #include "services/ServicesServer.h"
@@ -39,8 +42,8 @@ class RequestLayerIntegration : public ::testing::Test {
     return world_->Request(make);
   }
   std::optional<Reply> Login() {
-    const std::string code = testing_support::MakeWechatCode(
-        world_->app.SettingString("wechatCodeSecret"), "tester", "小明");
+    const std::string code =
+        testing_support::WechatCodeFor(world_->app, services_->BaseUrl(), "tester", "小明");
     return Run([&](WebSaveQueBack cb) { return web->PostQueue({{"code", code}}, "/login", cb); });
   }
   bool Logged(const std::string& text) const { return world_->log->Contains(text); }
@@ -102,6 +105,27 @@ TEST_F(RequestLayerIntegration, ARequestWithoutCredentialsIsRefusedWithAnErrorEn
   EXPECT_NE(r->state, 6000);
   EXPECT_NE(r->state, 404);  // an envelope, not a transport failure
   EXPECT_EQ(web->retryTimes, 2);
+}
+
+// Every signed request of one second carries a nonce of its own, so the services' replay memory
+// never refuses an honest one (drawn at random, 3000 nonces of one second would repeat).
+TEST_F(RequestLayerIntegration, ThousandsOfSignedRequestsInOneSecondAreAllServed) {
+  ASSERT_EQ(Login()->state, 6000);
+  constexpr int kRequests = 3000;
+  std::map<int32_t, int> states;
+  int done = 0;
+  for (int i = 0; i < kRequests; ++i) {
+    web->StartRoutine(web->GetQueue(
+        nullptr, "/account/info",
+        [&](int32_t state, const std::string&, const nlohmann::json&, const nlohmann::json&) {
+          ++states[state];
+          ++done;
+        }));
+  }
+  // Game time stands still, so every request is signed in the same second.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (done < kRequests && std::chrono::steady_clock::now() < deadline) world_->app.Step(0);
+  EXPECT_EQ(states, (std::map<int32_t, int>{{6000, kRequests}}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The stand-in services in-process on a free loopback port with a settable clock, and runs of
 // the game (one world at a time, each on a data folder of its own) that sign in against them
-// with WeChat codes made as the desktop WeChat stand-in makes them.
+// with WeChat codes from the stand-in WeChat service.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/App.h"
+#include "engine/Files.h"
 #include "game/app/UITextHint.h"
 #include "game/config/XMLRoot.h"
 #include "game/config/configJson.h"
@@ -46,6 +48,12 @@ class SignInFixture : public ::testing::Test {
     now_ = ShanghaiSeconds(2026, 6, 15, 10);
     services::ServicesOptions options;
     options.dataDir = servicesDir_.Path();
+    // The packaged services settings, as a test edits them.
+    auto settings = nlohmann::json::parse(*engine::files::ReadAll(
+        std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/services/settings.json"));
+    EditServicesSettings(settings);
+    options.settingsFile = servicesDir_.Path() + "/settings.json";
+    ASSERT_TRUE(engine::files::WriteAtomic(options.settingsFile, settings.dump()));
     options.clock = [this] {
       return std::chrono::system_clock::time_point(std::chrono::seconds(now_.load()));
     };
@@ -65,6 +73,8 @@ class SignInFixture : public ::testing::Test {
     world_ = std::make_unique<testing_support::World>(
         options.TimeZone("Asia/Shanghai")
             .ServerAt(server_->BaseUrl())
+            .Setting("adNetworkUrl", server_->BaseUrl())
+            .Setting("wechatServiceUrl", server_->BaseUrl())
             .Services(testing_support::kServerServices | testing_support::kLevelManager)
             .SaveFileUnread()
             .Config(&config_)
@@ -79,6 +89,8 @@ class SignInFixture : public ::testing::Test {
     world_->ReadSaveFile();
   }
   void StopGame() { world_.reset(); }
+  // Changes the services' settings before they start.
+  virtual void EditServicesSettings(nlohmann::json&) {}
 
   // What the configuration loader does with its reply: the server time from "Date".
   void TakeServerClock() {
@@ -95,10 +107,16 @@ class SignInFixture : public ::testing::Test {
     world_->SetServerTime(CFunc::ObjToDateTime(date));
   }
 
-  // A WeChat code of the account as the desktop stand-in makes it, valid now.
+  // A WeChat code of the account from the WeChat service, as the stand-in gets it. The player
+  // carries the account's WeChat credential (the install secret) from device to device.
   std::string WeChatCode(const std::string& account, const std::string& nickname) {
-    return testing_support::MakeWechatCode(app_->Settings().value("wechatCodeSecret", ""), account,
-                                           nickname, now_.load());
+    const std::string file =
+        app_->PersistentDataPath() + "/" + bridge::standin::WechatStandin::kInstallFile;
+    if (auto held = wechatInstalls_.find(account); held != wechatInstalls_.end())
+      engine::files::WriteAtomic(file, held->second, true);
+    std::string code = testing_support::WechatCodeFor(*app_, server_->BaseUrl(), account, nickname);
+    if (auto kept = engine::files::ReadAll(file)) wechatInstalls_[account] = *kept;
+    return code;
   }
 
   // Logs in and waits for the four sign-in replies (applied or failed).
@@ -136,6 +154,7 @@ class SignInFixture : public ::testing::Test {
   }
 
   testing_support::TempDir servicesDir_;
+  std::map<std::string, std::string> wechatInstalls_;  // account -> its install file
   std::atomic<long long> now_{0};
   std::unique_ptr<services::ServicesServer> server_;
   testing_support::LogCapture log_;

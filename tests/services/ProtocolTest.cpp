@@ -5,11 +5,22 @@
 #include <set>
 
 #include "ServicesFixture.h"
+#include "services/ApiRouter.h"
+#include "services/SqliteConnection.h"
 
 namespace servicestest {
 namespace {
 
-using ProtocolTest = ServicesFixture;
+class ProtocolTest : public ServicesFixture {
+ protected:
+  static long long ApiWindow() { return services::ApiRouter::kWindowSeconds; }
+  // Rows of the replay memory in the database.
+  long long ReplayEntries() {
+    services::SqliteConnection db(DatabasePath(), false);
+    auto q = db.Prepare("SELECT COUNT(*) FROM replay_entries");
+    return q.Step() ? q.Int(0) : -1;
+  }
+};
 
 TEST_F(ProtocolTest, LoginGivesCredentialsThatSignRequests) {
   auto client = NewClient();
@@ -118,6 +129,22 @@ TEST_F(ProtocolTest, ReplayedRequestIsRefusedAndGrantsOnce) {
   EXPECT_EQ(first.Code(), 6000) << first.body;
   EXPECT_EQ(replay.Code(), 4004) << replay.body;
   EXPECT_EQ(client->Get("/account/info").Records()["coinTotal"], 800);
+}
+
+TEST_F(ProtocolTest, ARequestCapturedBeforeARestartIsRefusedAfterIt) {
+  auto client = SignedIn("ivan");
+  auto prepared = client->Sign("/redPacket/drawAppoint", {{"amount", "1000"}}, {});
+  ASSERT_EQ(client->Raw("GET", prepared.pathAndQuery, prepared.headers).Code(), 6000);
+  Restart();
+  HttpResult replay = client->Raw("GET", prepared.pathAndQuery, prepared.headers);
+  EXPECT_EQ(replay.Code(), 4004) << replay.body;
+  EXPECT_EQ(client->Get("/account/info").Code(), 6000) << "the session outlives the restart";
+
+  // Past the window the entry goes from the store; the timestamp is refused by then anyway.
+  now_ += ApiWindow() + 2;
+  EXPECT_EQ(client->Raw("GET", prepared.pathAndQuery, prepared.headers).Code(), 4003);
+  EXPECT_EQ(client->Get("/account/info").Code(), 6000);
+  EXPECT_EQ(ReplayEntries(), 1) << "only the request just now is remembered";
 }
 
 TEST_F(ProtocolTest, PercentEncodedValuesAreDecodedBeforeTheSignatureCheck) {

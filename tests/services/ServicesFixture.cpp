@@ -11,7 +11,7 @@ void ServicesFixture::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "rp-services-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dataDir_ = pattern;
-  std::ifstream in(std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/settings.json");
+  std::ifstream in(std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/services/settings.json");
   settings_ = nlohmann::json::parse(in);
   EditSettings(settings_);
   for (char selector : {'a', 'b', 'c'}) {
@@ -24,13 +24,20 @@ void ServicesFixture::SetUp() {
   now_ = std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
              .count();
-  services::ServicesOptions options;
-  options.dataDir = dataDir_ + "/db";
-  options.settingsFile = settingsFile;
-  options.clock = [this] {
+  options_.dataDir = dataDir_ + "/db";
+  options_.settingsFile = settingsFile;
+  options_.clock = [this] {
     return std::chrono::system_clock::time_point(std::chrono::seconds(now_.load()));
   };
-  server_ = std::make_unique<services::ServicesServer>(options);
+  EditOptions(options_);
+  server_ = std::make_unique<services::ServicesServer>(options_);
+  ASSERT_TRUE(server_->Start());
+}
+
+void ServicesFixture::Restart() {
+  options_.port = server_->Port();
+  server_->Stop();
+  server_ = std::make_unique<services::ServicesServer>(options_);
   ASSERT_TRUE(server_->Start());
 }
 

@@ -18,8 +18,11 @@ class ServicesFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Change the packaged settings before the services start.
+  // Change the packaged settings, or the options, before the services start.
   virtual void EditSettings(nlohmann::json&) {}
+  virtual void EditOptions(services::ServicesOptions&) {}
+  // Stops the services and starts them again on the same port and database.
+  void Restart();
 
   std::unique_ptr<ServiceClient> NewClient();
   // A client signed in with a fresh code of the account.
@@ -34,6 +37,7 @@ class ServicesFixture : public ::testing::Test {
   std::map<char, std::array<int, 6>> orders_;
   std::atomic<long long> now_{0};
   std::string dataDir_;
+  services::ServicesOptions options_;
   std::unique_ptr<services::ServicesServer> server_;
 };
 

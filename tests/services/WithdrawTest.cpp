@@ -79,6 +79,7 @@ TEST_F(WithdrawTest, UnmetLevelConditionAnswers8009WithTheReason) {
   HttpResult refused = client->Get("/account/withdraw/create", {{"withdrawCode", "w0050"}});
   ASSERT_EQ(refused.Code(), 8009) << refused.body;
   EXPECT_EQ(refused.Records()["levelError"], "再通关10关即可提现");
+  now_ += 20;  // the time ten levels take at the fastest the services believe
   ASSERT_EQ(client
                 ->PostForm("/user/content/update",
                            {{"content3", R"({"levelData":{"curLevel_Copy2":11}})"}})
@@ -89,6 +90,38 @@ TEST_F(WithdrawTest, UnmetLevelConditionAnswers8009WithTheReason) {
       client->Get("/account/withdraw/create", {{"withdrawCode", "w0050"}, {"captchaValue", answer}})
           .Code(),
       6000);
+}
+
+// The documents are kept as sent, but the tier condition reads a level that rises by at most one
+// every two seconds of the server's clock, the time not used carrying over.
+TEST_F(WithdrawTest, AClaimedLevelIsHeldToWhatTheClockAllows) {
+  auto client = Funded("cheater", 2);
+  const std::string claim = R"({"userSave":{"curLevel":1000}})";
+  auto store = [&] {
+    ASSERT_EQ(client->PostForm("/user/content/update", {{"content1", claim}}).Code(), 6000);
+  };
+  auto levelError = [&](const char* tier) {
+    HttpResult r = client->Get("/account/withdraw/create", {{"withdrawCode", tier}});
+    return r.Code() == 8009 ? r.Records()["levelError"].get<std::string>() : r.body;
+  };
+  store();
+  EXPECT_EQ(levelError("w5000"), "再通关200关即可提现");
+  EXPECT_EQ(client->Get("/user/content/info").Records()["content1"], claim) << "kept as sent";
+  now_ += 9;  // four levels and a second to spare
+  store();
+  EXPECT_EQ(levelError("w0050"), "再通关6关即可提现");
+  now_ += 1;
+  store();
+  EXPECT_EQ(levelError("w0050"), "再通关5关即可提现");
+  now_ += 10;
+  store();
+  std::string answer = Captcha(*client, 0.0, 6000);
+  EXPECT_EQ(
+      client->Get("/account/withdraw/create", {{"withdrawCode", "w0050"}, {"captchaValue", answer}})
+          .Code(),
+      6000)
+      << "ten levels passed after twenty seconds";
+  EXPECT_EQ(levelError("w5000"), "再通关190关即可提现");
 }
 
 TEST_F(WithdrawTest, RefusalsLeaveTheBalance) {
