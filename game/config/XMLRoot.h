@@ -35,9 +35,9 @@ class XMLRoot : public engine::Component, public ServerTimeReference {
   class Screens {
    public:
     virtual ~Screens() = default;
-    virtual void BaseResLoaded() = 0;
-    virtual void ShowNetworkError() = 0;
-    virtual void ConfigApplied() = 0;
+    virtual void BaseResLoaded() {}
+    virtual void ShowNetworkError() {}
+    virtual void ConfigApplied() {}
   };
   // Kept by the caller; null: none.
   Screens* screens = nullptr;

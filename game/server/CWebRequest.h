@@ -30,7 +30,7 @@ class CWebRequest : public engine::Component {
   class Screens {
    public:
     virtual ~Screens() = default;
-    virtual void ShowTips(const std::string& text) = 0;
+    virtual void ShowTips(const std::string& /*text*/) {}
   };
   // Kept by the caller; null: none.
   Screens* screens = nullptr;

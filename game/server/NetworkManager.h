@@ -24,40 +24,41 @@ class NetworkManager : public engine::Component {
 
   // What the replies show, called at the point of each reply step where the panel changes.
   // The screens floor puts its panels behind it (each call reaches the panel if it exists);
-  // without it the replies show nothing.
+  // a call it does not take, or no screens at all, shows nothing.
   class Screens {
    public:
     virtual ~Screens() = default;
     // Popups: the tip with its interstitial, the toast, the busy overlay hidden.
-    virtual void ShowTips(const std::string& text) = 0;
-    virtual void ShowHint(const std::string& text) = 0;
-    virtual void HideLoadUI() = 0;
+    virtual void ShowTips(const std::string& /*text*/) {}
+    virtual void ShowHint(const std::string& /*text*/) {}
+    virtual void HideLoadUI() {}
     // Login screen: its loading view hidden, and the start of the loading view.
-    virtual void LoginShowLoading(bool shouldHideLoadingObj) = 0;
-    virtual void LoginStartLoading() = 0;
+    virtual void LoginShowLoading(bool /*shouldHideLoadingObj*/) {}
+    virtual void LoginStartLoading() {}
     // Game screen: the balance, and the withdrawal notices (none left: ask again).
-    virtual void RefreshUserAmount() = 0;
-    virtual void ShowNotice() = 0;
-    virtual void NeedRequest() = 0;
+    virtual void RefreshUserAmount() {}
+    virtual void ShowNotice() {}
+    virtual void NeedRequest() {}
     // Piggy bank: refreshed after a take.
-    virtual void RefreshPiggBankUI() = 0;
+    virtual void RefreshPiggBankUI() {}
     // Wallet: the tiers, the balance, a tier's count left today, the withdrawal to try again
     // (after the captcha), and the tier chosen forgotten after a success.
-    virtual void RefreshWithdrawDic() = 0;
-    virtual void RefreshAmouont() = 0;
-    virtual void RefreshWithdrawTimes(size_t row, int32_t dayTimes) = 0;
-    virtual void RetryToWithdraw() = 0;
-    virtual void ForgetChosenWithdraw() = 0;
+    virtual void RefreshWithdrawDic() {}
+    virtual void RefreshAmouont() {}
+    virtual void RefreshWithdrawTimes(size_t /*row*/, int32_t /*dayTimes*/) {}
+    virtual void RetryToWithdraw() {}
+    virtual void ForgetChosenWithdraw() {}
     // Withdrawal records: one page.
-    virtual void CreatOrRefreshItems(const std::vector<Record>& records) = 0;
+    virtual void CreatOrRefreshItems(const std::vector<Record>& /*records*/) {}
     // Captcha: the target of the slider.
-    virtual void InitCaptchaValue(float target) = 0;
+    virtual void InitCaptchaValue(float /*target*/) {}
     // Red packet: the free packet granted, the accepted view, the loading mask.
-    virtual void FirstPacketGranted() = 0;
-    virtual void ShowAcceptView(int32_t num, int32_t originalAmount, RedenvelopeType newType) = 0;
-    virtual void SetPacketLoadingMask(bool shown) = 0;
+    virtual void FirstPacketGranted() {}
+    virtual void ShowAcceptView(int32_t /*num*/, int32_t /*originalAmount*/,
+                                RedenvelopeType /*newType*/) {}
+    virtual void SetPacketLoadingMask(bool /*shown*/) {}
     // The ad controller's reward step, once a video's packet is granted.
-    virtual void RewardFinish() = 0;
+    virtual void RewardFinish() {}
   };
   // The screens the replies show on (null: none); kept by the caller.
   Screens* screens = nullptr;
