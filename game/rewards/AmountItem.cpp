@@ -15,8 +15,10 @@
 
 namespace {
 
-// The tier's amount as the greyed card shows it.
+// The tier's amount and its badge as the greyed card shows them.
 const engine::Color kGreyedAmount = engine::Color::Rgb(0xa3a9b8);
+constexpr const char* kBadge = "tier_badge";
+constexpr const char* kGreyedBadge = "tier_badge_off";
 
 void SetLabel(engine::ui::Text* label, const std::string& text) {
   if (label) label->text = text;
@@ -32,8 +34,9 @@ void AmountItem::Awake() {
   conditionIcon = FindObject("conditionIcon");
   curProg = Find<engine::ui::Image>("curProg");
   withdrawBtn = Find<engine::ui::Button>("withdrawBtn");
-  withdrawImgImage = Find<engine::ui::Image>("withdrawBtn");
+  withdrawImgImage = Find<engine::ui::Image>("withdrawImg");
   if (amountTextLabel) amountColour_ = amountTextLabel->color;
+  if (conditionIcon) badge_ = conditionIcon->GetComponent<engine::ui::Image>();
 }
 
 std::string AmountItem::AmountTextOf(float withdrawAmount) {
@@ -100,6 +103,7 @@ void AmountItem::ShowCondition(bool shown, const std::string& text) {
 void AmountItem::ShowButtonState() {
   if (withdrawImgImage) withdrawImgImage->SetSprite(withdrawImg);
   if (withdrawBtn) withdrawBtn->interactable = withdrawBtnInteractable;
-  // A tier with nothing left is greyed all over, its amount too.
+  // A tier with nothing left is greyed all over, its amount and badge too.
   if (amountTextLabel) amountTextLabel->color = hasTimes ? amountColour_ : kGreyedAmount;
+  if (badge_) badge_->SetSprite(hasTimes ? kBadge : kGreyedBadge);
 }

@@ -41,6 +41,7 @@ class AmountItem : public engine::ui::UiBehaviour {
   engine::Object* conditionIcon = nullptr;
   engine::ui::Image* curProg = nullptr;
   engine::ui::Button* withdrawBtn = nullptr;
+  // The card's picture (a child of the button, so a disabled tier shows its own grey).
   engine::ui::Image* withdrawImgImage = nullptr;
 
   void Awake() override;
@@ -63,4 +64,5 @@ class AmountItem : public engine::ui::UiBehaviour {
   void ShowButtonState();
 
   engine::Color amountColour_{};
+  engine::ui::Image* badge_ = nullptr;
 };

@@ -31,7 +31,7 @@ class MyPurseUI : public UIPanel<MyPurseUI> {
   static constexpr float kTipsFadeSeconds = 0.5f;
   // Tier items per row of the list, and the gap between rows.
   static constexpr int kColumns = 3;
-  static constexpr float kRowSpacing = 24;
+  static constexpr float kRowSpacing = 18;
 
   // The tier items, one per tier of the dictionary, in its order, created once.
   std::vector<AmountItem*> amountItems;

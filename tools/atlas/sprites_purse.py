@@ -1,6 +1,6 @@
 """Sprites of the wallet and the withdrawal records: the red header and the red envelope card of
 the balance with its gold seal, the tier cards ("canGet" usable, "canotGet" greyed), the tier's
-count badge and progress bar, the back button and the glassy buttons on the red header."""
+count badge (orange, grey when none is left) and progress bar, the back button and the glassy buttons on the red header."""
 from make_atlas import Img, circle_button, cover, hexc, mix, rounded, sd_circle, sd_round_rect, \
     sd_segment, with_alpha
 
@@ -93,6 +93,7 @@ def add(b, p):
     b["canotGet"] = (tier_card(160, 160, 36, hexc("f5f6f9"), hexc("e8eaef"), hexc("d3d7df")),
                      (48, 48, 48, 48))
     b["tier_badge"] = (rounded(120, 64, 32, hexc("ff9a3c"), hexc("f5532d")), (34, 0, 34, 0))
+    b["tier_badge_off"] = (rounded(120, 64, 32, hexc("c4c9d4"), hexc("aab0be")), (34, 0, 34, 0))
     b["prog_track"] = (rounded(64, 48, 24, hexc("f8e4d0")), (26, 0, 26, 0))
     b["prog_fill"] = (rounded(64, 48, 24, hexc("ffc24d"), hexc("ff7a2f")), (26, 0, 26, 0))
     b["btn_back"] = (circle_button(140, (1, 1, 1, 0.24), None, back_glyph(140)), (0, 0, 0, 0))

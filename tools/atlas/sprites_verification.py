@@ -240,9 +240,9 @@ def add(b, p):
     b["Image3"] = (image3, (0, 0, 0, 0))
     for name, knobs in SHAPES.items():
         b[name] = (jigsaw(JIGSAW, knobs), (0, 0, 0, 0))
-    b["captcha_handle"] = (slider_handle(192, 128), (0, 0, 0, 0))
-    b["captcha_track"] = (rounded(96, 112, 56, hexc("eef1f7"), hexc("e4e8f1")), (56, 0, 56, 0))
-    b["captcha_fill"] = (rounded(96, 112, 56, hexc("ffe2c2"), hexc("ffd0a1")), (56, 0, 56, 0))
+    b["captcha_handle"] = (slider_handle(240, 128), (0, 0, 0, 0))
+    b["captcha_track"] = (rounded(128, 112, 56, hexc("eef1f7"), hexc("e4e8f1")), (56, 0, 56, 0))
+    b["captcha_fill"] = (rounded(128, 112, 56, hexc("ffe2c2"), hexc("ffd0a1")), (56, 0, 56, 0))
     b["icon_shield"] = (shield(128), (0, 0, 0, 0))
 
 
