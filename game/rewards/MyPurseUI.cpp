@@ -60,7 +60,9 @@ std::optional<nlohmann::json> ItemTemplateLayout(engine::App& app) {
 void MyPurseUI::Awake() {
   UIPanel<MyPurseUI>::Awake();
   curRedNumTextLabel = Find<engine::ui::Text>("curRedNumText");
-  amountTextLabel = Find<engine::ui::Text>("amountText");
+  // The cash beside the coupons (the tier items have texts of that name too).
+  if (engine::Object* card = FindObject("balanceCard"))
+    amountTextLabel = engine::ui::FindElement<engine::ui::Text>(*card, "amountText");
   noMoneyTips = FindObject("noMoneyTips");
   tipsTextLabel = Find<engine::ui::Text>("tipsText");
   needToKnowObj = FindObject("needToKnowObj");
