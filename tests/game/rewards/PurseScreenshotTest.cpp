@@ -3,6 +3,8 @@
 // that their main parts are drawn where the layout puts them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PurseWorld.h"
 #include "support/ScreenshotTest.h"
 
@@ -65,6 +67,21 @@ TEST_F(PurseScreenshot, TheWalletShowsTheBalanceOnARedEnvelopeAndTheTiersWithThe
   }
   EXPECT_GT(Count(*png, w.Box(w.ItemPath(0, "curProg")), Orange),
             Area(w.Box(w.ItemPath(0, "curProg"))) / 2);
+}
+
+TEST_F(PurseScreenshot, TheRulesOpenOverTheDimmedWalletInReadableLines) {
+  PurseWorld w;
+  w.Tiers(kTiers);
+  w.Open();
+  w.Tap("ruleBtn");
+  auto png = w.Shoot("purse_rules.png");
+  ASSERT_TRUE(png);
+  const auto text = w.Box("ruleText");
+  EXPECT_GT(Count(*png, text, Dark), Area(text) / 40);
+  // Six rules, each on a line or two, all inside the panel above its button.
+  const std::string rules = w.Label("ruleText");
+  EXPECT_EQ(std::count(rules.begin(), rules.end(), '\n'), 5);
+  EXPECT_GT(Count(*png, w.Box("ruleCloseBtn"), Orange), Area(w.Box("ruleCloseBtn")) / 2);
 }
 
 TEST_F(PurseScreenshot, TheCaptchaMidDragShowsThePieceCutFromThePictureBesideItsHole) {

@@ -8,6 +8,8 @@
 #include "PurseWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerTarget.h"
+#include "game/ads/CVemora.h"
 #include "game/app/TipsUI.h"
 
 namespace {
@@ -236,6 +238,42 @@ TEST(Purse, ARefusedWithdrawalShowsTheServersReasonAndKeepsTheTier) {
   EXPECT_EQ(w.Tip(), "fail");
   EXPECT_TRUE(w.purse->curChooseWithdrawRecords);
   EXPECT_EQ(w.Label("curRedNumText"), "4000");
+}
+
+// The names of the controls shown below the panel whose rectangles reach below a height of
+// the canvas.
+void ControlsBelow(const engine::Object& obj, float y, std::vector<std::string>& out) {
+  if (!obj.ActiveSelf()) return;
+  for (const auto& c : obj.Components())
+    if (dynamic_cast<const engine::ui::PointerTarget*>(c.get()))
+      if (auto* rt = obj.GetComponent<engine::ui::RectTransform>(); rt && rt->WorldRect().y < y)
+        out.push_back(obj.Name());
+  obj.ForEachChild([&](const engine::Object& child) { ControlsBelow(child, y, out); });
+}
+
+TEST(Purse, NoControlOfTheWalletItsRecordsOrTheCaptchaLiesWhereTheNativeAdShows) {
+  // The native ad covers the bottom of the screen (its share of the height is the ad
+  // controller's), on phones of 9:16 and taller.
+  for (auto [width, height] : {std::pair{720, 1280}, std::pair{720, 1560}, std::pair{1080, 2400}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    PurseWorld w;
+    w.app.SetScreenSize(width, height);
+    w.main->init();
+    w.Tiers(Json::array({Tier("a", 0.3, 1, 1), Tier("b", 0.5, 1, 3), Tier("c", 1, 1, 0),
+                         Tier("d", 5, 1, 0), Tier("e", 10, 1, 0), Tier("f", 20, 1, 0),
+                         Tier("g", 50, 1, 0), Tier("h", 100, 1, 0), Tier("i", 200, 1, 0)}));
+    w.Open();
+    w.purse->OnClickRules();
+    w.records->InitWithdrawalsUI();
+    w.ShowCaptcha("0.5");
+    w.app.Step(purse_test::kDt);
+    const float nativeTop = w.vemora->NativeHeightFraction() * w.Canvas().Size().y;
+    for (const char* panel : {"purseUI", "withdrawsUI", "verificationUI"}) {
+      std::vector<std::string> covered;
+      ControlsBelow(*w.Element(panel), nativeTop, covered);
+      EXPECT_TRUE(covered.empty()) << panel << ": " << testing::PrintToString(covered);
+    }
+  }
 }
 
 }  // namespace
