@@ -1,34 +1,16 @@
 """Sprites of the wallet and the withdrawal records: the red header and the red envelope card of
 the balance with its gold seal, the tier cards ("canGet" usable, "canotGet" greyed), the tier's
-count badge (orange, grey when none is left) and progress bar, the back button and the glassy buttons on the red header."""
+count badge (orange, grey when none is left) and progress bar, the back button and the glassy
+buttons on the red header."""
 from make_atlas import Img, circle_button, cover, hexc, mix, rounded, sd_circle, sd_round_rect, \
     sd_segment, with_alpha
 
 GOLD = hexc("ffd36b")
 
 
-def envelope_card(w, h, r):
-    """The balance card: a deep red envelope with a gold line inside its edge and a faint gold
-    sheen at the top."""
-    img = Img(w, h)
-
-    def shade(x, y):
-        d = sd_round_rect(x, y, 0, 0, w, h, r)
-        a = cover(d)
-        if a <= 0:
-            return None
-        col = mix(hexc("e3352a"), hexc("b81d16"), y / h)
-        col = mix(col, hexc("ff8a4a"), max(0.0, 0.18 * (1 - y / (h * 0.35))))
-        line = abs(d + 14) - 1.8
-        col = mix(col, GOLD, cover(line) * 0.9)
-        return with_alpha(col, a)
-
-    img.paint(shade)
-    return img
-
-
-def tier_card(w, h, r, top, bottom, edge):
-    """A tier: a light card with a coloured edge and a slightly darker lip along its bottom."""
+def card(w, h, r, top, bottom, edge, inset, width, sheen=None):
+    """A rounded card with a vertical gradient, a line of the edge colour inset from its border
+    and, optionally, a faint sheen of another colour over its top third."""
     img = Img(w, h)
 
     def shade(x, y):
@@ -37,7 +19,9 @@ def tier_card(w, h, r, top, bottom, edge):
         if a <= 0:
             return None
         col = mix(top, bottom, y / h)
-        col = mix(col, edge, cover(abs(d + 2.5) - 2.5))
+        if sheen:
+            col = mix(col, sheen, max(0.0, 0.18 * (1 - y / (h * 0.35))))
+        col = mix(col, edge, cover(abs(d + inset) - width) * 0.9)
         return with_alpha(col, a)
 
     img.paint(shade)
@@ -86,11 +70,13 @@ def back_glyph(size):
 
 def add(b, p):
     b["purse_header"] = (rounded(256, 256, 80, hexc("ff6a45"), hexc("ea3a2b")), (88, 88, 88, 88))
-    b["purse_card"] = (envelope_card(256, 256, 56), (72, 72, 72, 72))
+    # The balance card: a deep red envelope with a gold line inside its edge.
+    b["purse_card"] = (card(256, 256, 56, hexc("e3352a"), hexc("b81d16"), GOLD, 14, 1.8,
+                            sheen=hexc("ff8a4a")), (72, 72, 72, 72))
     b["purse_seal"] = (seal(200), (0, 0, 0, 0))
-    b["canGet"] = (tier_card(160, 160, 36, hexc("fffdf8"), hexc("fff0dc"), hexc("f5bf5c")),
+    b["canGet"] = (card(160, 160, 36, hexc("fffdf8"), hexc("fff0dc"), hexc("f5bf5c"), 2.5, 2.5),
                    (48, 48, 48, 48))
-    b["canotGet"] = (tier_card(160, 160, 36, hexc("f5f6f9"), hexc("e8eaef"), hexc("d3d7df")),
+    b["canotGet"] = (card(160, 160, 36, hexc("f5f6f9"), hexc("e8eaef"), hexc("d3d7df"), 2.5, 2.5),
                      (48, 48, 48, 48))
     b["tier_badge"] = (rounded(120, 64, 32, hexc("ff9a3c"), hexc("f5532d")), (34, 0, 34, 0))
     b["tier_badge_off"] = (rounded(120, 64, 32, hexc("c4c9d4"), hexc("aab0be")), (34, 0, 34, 0))

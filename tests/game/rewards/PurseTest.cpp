@@ -76,9 +76,7 @@ TEST(Purse, ProgressFollowsTheCashAndANotEnoughTierAnswersWithTheTip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.coins);
     PurseWorld w;
-    w.Tiers(Json::array({Tier("w0030", 0.3, 1, 1)}));
-    w.Balance(c.coins);
-    w.Open();
+    w.OpenWithSmallTier(c.coins);
     EXPECT_EQ(w.Label(w.ItemPath(0, "progressText")), c.percent);
     EXPECT_NEAR(w.Get<engine::ui::Image>(w.ItemPath(0, "curProg"))->fillAmount, c.fill, 1e-4);
     EXPECT_EQ(w.Item(0).isEnough, c.enough);
@@ -117,10 +115,8 @@ TEST(Purse, TheTipStaysTwoSecondsFadesInHalfASecondAndIsNotRestartedWhileShown) 
 
 TEST(Purse, ATierWithNothingLeftIsGreyedAndComesBackWhenItsCountDoes) {
   PurseWorld w;
-  w.Tiers(Json::array({Tier("w0030", 0.3, 1, 1)}));
-  w.Balance(4000);
   w.server->Answer("/account/withdraw/times", 6000, Json{{"dayTimes", 0}, {"lifeTimes", 0}});
-  w.Open();
+  w.OpenWithSmallTier(4000);
   auto* button = w.Get<engine::ui::Button>(w.ItemPath(0));
   EXPECT_EQ(w.Label(w.ItemPath(0, "conditionText")), "剩余0次");
   EXPECT_FALSE(button->interactable);
@@ -176,9 +172,7 @@ TEST(Purse, OpeningAndClosingRegisterThePlaceTheBannerAndThePanel) {
 
 TEST(Purse, EveryAccountReplyRedrawsTheBalanceAndTheBars) {
   PurseWorld w;
-  w.Tiers(Json::array({Tier("w0030", 0.3, 1, 1)}));
-  w.Balance(1500);
-  w.Open();
+  w.OpenWithSmallTier(1500);
   EXPECT_EQ(w.Label(w.ItemPath(0, "progressText")), "50.00%");
   w.Balance(600);
   EXPECT_EQ(w.Label("curRedNumText"), "600");
@@ -188,9 +182,7 @@ TEST(Purse, EveryAccountReplyRedrawsTheBalanceAndTheBars) {
 
 TEST(Purse, ATierGoesThroughThePassedCaptchaToTheWithdrawal) {
   PurseWorld w;
-  w.Tiers(Json::array({Tier("w0030", 0.3, 1, 1)}));
-  w.Balance(4000);
-  w.Open();
+  w.OpenWithSmallTier(4000);
   w.server->Answer("/user/getCaptchaValue", 6000, Captcha("0.5"));
   w.Tap(w.ItemPath(0));
   ASSERT_TRUE(w.StepUntil([&] { return w.captcha->visible; }));
@@ -212,9 +204,7 @@ TEST(Purse, ATierGoesThroughThePassedCaptchaToTheWithdrawal) {
 
 TEST(Purse, WithoutACaptchaAskedForTheWithdrawalGoesStraightOn) {
   PurseWorld w;
-  w.Tiers(Json::array({Tier("w0030", 0.3, 1, 1)}));
-  w.Balance(4000);
-  w.Open();
+  w.OpenWithSmallTier(4000);
   w.server->Answer("/user/getCaptchaValue", 6000, Json{{"captchaValue", ""}, {"needCheck", 0}});
   w.Tap(w.ItemPath(0));
   ASSERT_TRUE(w.Settle());
@@ -227,9 +217,7 @@ TEST(Purse, WithoutACaptchaAskedForTheWithdrawalGoesStraightOn) {
 
 TEST(Purse, ARefusedWithdrawalShowsTheServersReasonAndKeepsTheTier) {
   PurseWorld w;
-  w.Tiers(Json::array({Tier("w0030", 0.3, 1, 1)}));
-  w.Balance(4000);
-  w.Open();
+  w.OpenWithSmallTier(4000);
   w.server->Answer("/user/getCaptchaValue", 6000, Json{{"captchaValue", ""}, {"needCheck", 0}});
   w.server->Answer("/account/withdraw/create", 7000, nullptr);
   w.Tap(w.ItemPath(0));

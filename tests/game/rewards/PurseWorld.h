@@ -84,6 +84,12 @@ struct PurseWorld : testing_support::World {
     purse->InitMyPurseUI();
     ASSERT_TRUE(Settle());
   }
+  // The wallet open with the one 0.3 元 tier (one a day, one a lifetime) and that balance.
+  void OpenWithSmallTier(int coins) {
+    Tiers(Json::array({Tier("w0030", 0.3, 1, 1)}));
+    Balance(coins);
+    Open();
+  }
   AmountItem& Item(size_t index) { return *purse->amountItems.at(index); }
   std::string ItemPath(size_t index, const std::string& element = "withdrawBtn") {
     return "amountItem" + std::to_string(index + 1) + "/" + element;
