@@ -1,6 +1,5 @@
-// The wallet panel ("purseUI"): the coupon balance, the cash it is worth and the withdrawal
-// tiers with their progress and counts left; a tier's button leads through the captcha to the
-// withdrawal. Also opens the withdrawal records and the rules. Reached through Instance.
+// The wallet panel ("purseUI"): the balance, the withdrawal tiers whose buttons lead through the
+// captcha to a withdrawal, the rules and the records. Reached through Instance.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>

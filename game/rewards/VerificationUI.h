@@ -1,7 +1,5 @@
-// The withdrawal captcha ("verificationUI"): a picture with a jigsaw hole, the matching piece at
-// the left edge and a slider under it; the player drags the piece onto the hole. The target
-// comes from the server, a matching release is sent back as the answer and lets the wallet
-// withdraw. Reached through inst.
+// The withdrawal captcha ("verificationUI"), reached through inst: the player slides a jigsaw
+// piece onto its hole in a picture; a release on the server's target lets the wallet withdraw.
 #pragma once
 
 #include <array>
