@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "desktop/AdOverlay.h"
@@ -12,18 +13,25 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiBehaviour.h"
 #include "engine/ui/UiContext.h"
 #include "game/account/LoginUI.h"
 #include "game/app/QuitGame.h"
+#include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
 #include "game/maze/LevelManager.h"
 #include "game/maze/MazeGameManager.h"
 #include "game/maze/MazeSolver.h"
 #include "game/player/UserDataStorage.h"
+#include "game/rewards/AmountItem.h"
+#include "game/rewards/MyPurseUI.h"
+#include "game/rewards/VerificationUI.h"
+#include "game/server/NetworkManager.h"
+#include "game/util/CFunc.h"
 
 namespace desktop {
 
@@ -140,13 +148,12 @@ engine::Routine AutoPlayer::Play() {
                                                   : 0));
   while (levelsWon < levels && !failed) co_await PlayLevel();
   if (failed) co_return;
+  if (levelsWon > 0) {
+    co_await WithdrawSmallestTier();
+    if (failed) co_return;
+  }
   // The balance is what the last account reply says, once the replies have settled.
-  co_await WaitFor(
-      [this] {
-        if (GetApp().Http().InFlight() > 0) settledFrames_ = 0;
-        return ++settledFrames_ > 30;
-      },
-      "the last replies");
+  co_await WaitForReplies();
   if (failed) co_return;
   if (UserDataStorage* record = UserDataStorage::inst) {
     finalCoins = record->userCoinsNum;
@@ -154,6 +161,16 @@ engine::Routine AutoPlayer::Play() {
   }
   Stage(fmt::format("done: {} levels played", levelsWon));
   QuitGame::ExitGameConfirm("");
+}
+
+engine::Routine AutoPlayer::WaitForReplies() {
+  settledFrames_ = 0;
+  co_await WaitFor(
+      [this] {
+        if (GetApp().Http().InFlight() > 0) settledFrames_ = 0;
+        return ++settledFrames_ > 30;
+      },
+      "the last replies");
 }
 
 engine::Routine AutoPlayer::SignIn() {
@@ -282,6 +299,123 @@ engine::Routine AutoPlayer::TakePacket() {
   co_await ClearAds();
   co_await Tap(Element("packetUI/acceptBtn"));
   co_await WaitFor([] { return !PanelOpen("packetUI"); }, "the red packet to close");
+}
+
+}  // namespace desktop
+
+namespace desktop {
+
+// ---- the withdrawal after the last level
+
+engine::Routine AutoPlayer::WithdrawSmallestTier() {
+  co_await WaitForReplies();
+  if (failed) co_return;
+  NetworkManager* net = NetworkManager::inst;
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!net || !record || !net->withdrawDic || net->withdrawDic->empty()) {
+    Stage("no withdrawal tiers: no withdrawal");
+    co_return;
+  }
+  const WithdrawRecords tier = *std::min_element(
+      net->withdrawDic->begin(), net->withdrawDic->end(),
+      [](const auto& a, const auto& b) { return a.withdrawAmount < b.withdrawAmount; });
+  const auto cost = static_cast<long long>(tier.withdrawAmount * 10000.f);
+  const std::string yuan = CFunc::NumberText(tier.withdrawAmount);
+  coinsBeforeWithdrawal = record->userCoinsNum;
+  Stage(fmt::format("balance before the withdrawal: {} ({:.2f} 元)", coinsBeforeWithdrawal,
+                    record->userAmount));
+  if (coinsBeforeWithdrawal < cost) {
+    Stage(fmt::format("the smallest tier ({} 元) costs {}: no withdrawal", yuan, cost));
+    co_return;
+  }
+
+  // The wallet from the 提现 button of the screen on show.
+  co_await ClearAds();
+  engine::Object* walletButton = Shown(Element("mainGameUi/withdrawBtn"))
+                                     ? Element("mainGameUi/withdrawBtn")
+                                     : Element("levelSelectUI/withdrawBtn");
+  co_await Tap(walletButton);
+  co_await WaitFor([] { return PanelOpen("purseUI"); }, "the wallet");
+  if (failed) co_return;
+  // Its tiers and their counts left come in.
+  co_await WaitForReplies();
+  if (failed) co_return;
+  MyPurseUI* purse = MyPurseUI::Instance;
+  AmountItem* item = nullptr;
+  if (purse)
+    for (AmountItem* candidate : purse->amountItems)
+      if (candidate && candidate->record.withdrawCode == tier.withdrawCode) item = candidate;
+  if (!item || !item->withdrawBtn) {
+    Fail(fmt::format("the wallet shows no tier of {} 元", yuan));
+    co_return;
+  }
+  Stage(fmt::format("wallet: {} coupons, tier {} \"{}\" ({})", purse->curRedNumText,
+                    item->amountText, item->needConsumeCoinsNumText, item->conditionText));
+  if (!item->hasTimes) {
+    Stage(fmt::format("the {} 元 tier has none left: no withdrawal", yuan));
+    co_await Tap(Element("purseUI/closeBtn"));
+    co_return;
+  }
+  co_await Tap(&item->withdrawBtn->GetObject());
+  co_await WaitFor(
+      [] {
+        return PanelOpen("verificationUI") ||
+               (PanelOpen("tipsUI") && TipsUI::inst && !TipsUI::inst->contentText.empty());
+      },
+      "the captcha");
+  if (failed) co_return;
+  if (PanelOpen("verificationUI")) {
+    co_await SolveCaptcha();
+    if (failed) co_return;
+  }
+  co_await WaitFor([] { return PanelOpen("tipsUI") && TipsUI::inst; }, "the withdrawal's answer");
+  if (failed) co_return;
+  if (TipsUI::inst->contentText != "恭喜,提现成功!") {
+    Fail(fmt::format("the withdrawal was refused: {}", TipsUI::inst->contentText));
+    co_return;
+  }
+  withdrawnYuan = tier.withdrawAmount;
+  Stage(fmt::format("withdrew {} 元", yuan));
+  co_await ClearAds();
+  co_await Tap(Element("tipsUI/comfirmBtn"));
+  co_await WaitFor([] { return !PanelOpen("tipsUI"); }, "the success popup to close");
+  if (failed) co_return;
+  co_await ClearAds();
+  co_await Tap(Element("purseUI/closeBtn"));
+  co_await WaitFor([] { return !PanelOpen("purseUI"); }, "the wallet to close");
+}
+
+engine::Routine AutoPlayer::SolveCaptcha() {
+  // The hole is where the piece must go: the handle moves with the piece, so its middle is
+  // dragged from under the piece's middle to under the hole's.
+  VerificationUI* captcha = VerificationUI::inst;
+  engine::ui::Canvas* canvas = engine::ui::Ui(GetApp()).canvas;
+  auto* handle = captcha && captcha->slider && captcha->slider->handleRect
+                     ? captcha->slider->handleRect
+                     : nullptr;
+  if (!captcha || !canvas || !handle || !captcha->whiteMask || !captcha->colorMask) {
+    Fail("the captcha has no slider");
+    co_return;
+  }
+  co_await WaitFor([captcha] { return captcha->inputEnabled; }, "the captcha to take the slider");
+  if (failed) co_return;
+  const engine::ui::Rect grip = handle->WorldRect();
+  const float offset =
+      captcha->whiteMask->WorldRect().Center().x - captcha->colorMask->WorldRect().Center().x;
+  const engine::Vec2 from = canvas->CanvasToScreen(grip.Center());
+  const engine::Vec2 to = canvas->CanvasToScreen({grip.Center().x + offset, grip.Center().y});
+  Stage(fmt::format("captcha: dragging the slider {:.0f} px to the hole", to.x - from.x));
+  engine::Input& input = GetApp().GetInput();
+  input.FingerDown(0, from);
+  co_await engine::NextFrame();
+  constexpr int kSteps = 12;
+  for (int i = 1; i <= kSteps; ++i) {
+    input.FingerMove(0, from + (to - from) * (static_cast<float>(i) / kSteps));
+    co_await engine::NextFrame();
+  }
+  input.FingerUp(0, to);
+  co_await engine::NextFrame();
+  co_await WaitFor([] { return !PanelOpen("verificationUI"); }, "the captcha to pass");
 }
 
 }  // namespace desktop

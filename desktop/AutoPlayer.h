@@ -35,6 +35,9 @@ class AutoPlayer : public engine::Component {
   bool reachedGameScreen = false;
   // The player's coupons at the end, as the services' account reply gave them.
   long long finalCoins = -1;
+  // The yuan of the tier withdrawn after the last level (0: none), and the coupons before it.
+  float withdrawnYuan = 0;
+  long long coinsBeforeWithdrawal = -1;
   // Game seconds a stage may take before the demo gives up.
   static constexpr float kStageTimeout = 60;
 
@@ -46,6 +49,14 @@ class AutoPlayer : public engine::Component {
   engine::Routine PlayLevel();
   // Opens the red packet on screen (watching its video when it has one) and accepts it.
   engine::Routine TakePacket();
+  // The withdrawal after the last level: when the balance reaches the smallest tier, opens the
+  // wallet from the game screen, taps the tier, drags the captcha's slider until the piece
+  // covers the hole and prints what was withdrawn; otherwise says why not.
+  engine::Routine WithdrawSmallestTier();
+  // Drags the captcha's handle through the touch input until the piece sits on the hole.
+  engine::Routine SolveCaptcha();
+  // Waits until no request has been out for half a second of frames.
+  engine::Routine WaitForReplies();
   // In a window: waits until no full-screen ad covers the game, closing each one whose countdown
   // has run out.
   engine::Routine ClearAds();

@@ -333,73 +333,6 @@ def level_cell(size, top, bottom, mark):
     return img
 
 
-# ---- captcha pictures: small landscapes
-
-def noise1(x, seed):
-    return (math.sin(x * 0.021 + seed) * 0.5 + math.sin(x * 0.047 + seed * 2.3) * 0.3 +
-            math.sin(x * 0.11 + seed * 5.1) * 0.12)
-
-
-def landscape(w, h, sky_top, sky_bottom, sun, layers, water=None):
-    img = Img(w, h)
-    sx, sy, sr, sun_col = sun
-
-    def shade(x, y):
-        col = mix(sky_top, sky_bottom, y / h)
-        glow = max(0.0, 1 - math.hypot(x - sx, y - sy) / (sr * 3.2))
-        col = mix(col, sun_col, glow * 0.35)
-        col = mix(col, sun_col, cover(sd_circle(x, y, sx, sy, sr)))
-        for base, amp, seed, near, far in layers:
-            ridge = h * base + noise1(x, seed) * h * amp
-            a = max(0.0, min(1.0, y - ridge + 0.5))
-            if a > 0:
-                col = mix(col, mix(far, near, (y - ridge) / (h - ridge + 1)), a)
-        if water:
-            wy, wtop, wbottom = water
-            if y > h * wy:
-                t = (y - h * wy) / (h * (1 - wy))
-                wc = mix(wtop, wbottom, t)
-                # The sun's glitter on the water, and soft ripples.
-                glitter = max(0.0, 1 - abs(x - sx) / (sr * 1.6)) * (0.5 + 0.5 * math.sin(y * 1.3))
-                ripple = 0.06 * math.sin(y * 0.9 + math.sin(x * 0.05) * 2)
-                wc = mix(wc, (1, 1, 1, 1), max(0.0, glitter * 0.45 * (1 - t) + ripple))
-                col = wc
-        return col
-
-    img.paint(shade)
-    return img
-
-
-def jigsaw(size, knobs):
-    """A jigsaw piece: a square with a knob (+1) or a socket (-1) on each side (top, right,
-    bottom, left), white and opaque so the captcha can tint or mask with it."""
-    img = Img(size, size)
-    m = size * 0.2  # room for the knobs
-    x0, y0, x1, y1 = m, m, size - m, size - m
-    kr = size * 0.11
-    centres = [((x0 + x1) / 2, y0), (x1, (y0 + y1) / 2), ((x0 + x1) / 2, y1), (x0, (y0 + y1) / 2)]
-    outward = [(0, -1), (1, 0), (0, 1), (-1, 0)]
-
-    def shade(x, y):
-        d = sd_round_rect(x, y, x0, y0, x1, y1, size * 0.04)
-        for (cx, cy), (ox, oy), k in zip(centres, outward, knobs):
-            kx, ky = cx + ox * kr * 0.55, cy + oy * kr * 0.55
-            kd = sd_circle(x, y, kx, ky, kr)
-            if k > 0:
-                d = min(d, kd)
-            elif k < 0:
-                kx, ky = cx - ox * kr * 0.55, cy - oy * kr * 0.55
-                d = max(d, -sd_circle(x, y, kx, ky, kr))
-        a = cover(d)
-        if a <= 0:
-            return None
-        edge = cover(d + 4)  # a soft darker rim inside the outline
-        return with_alpha(mix((0.8, 0.84, 0.92, 1), (1, 1, 1, 1), edge), a)
-
-    img.paint(shade)
-    return img
-
-
 # ---- pixel-art icons for the point atlas
 
 PIXEL_ICONS = {
@@ -640,20 +573,6 @@ def main():
     b["level_locked"] = (level_cell(160, hexc("e6e9f0"), hexc("cfd5e2"), "lock"), (0, 0, 0, 0))
     b["level_current"] = (level_cell(160, orange_top, orange_bottom, ""), (0, 0, 0, 0))
     b["level_done"] = (level_cell(160, hexc("6fd08c"), hexc("38b46a"), "check"), (0, 0, 0, 0))
-    b["Image1"] = (landscape(600, 340, hexc("7ec8ff"), hexc("d9f1ff"), (470, 80, 34, hexc("fff4b0")),
-                             [(0.45, 0.16, 1.0, hexc("8fa9d6"), hexc("b7c8e8")),
-                              (0.62, 0.1, 4.0, hexc("4f9d5b"), hexc("7cc47a")),
-                              (0.8, 0.06, 7.0, hexc("2f7a45"), hexc("4f9d5b"))]), (0, 0, 0, 0))
-    b["Image2"] = (landscape(600, 340, hexc("ff9e7a"), hexc("ffe0a8"), (150, 150, 46, hexc("fff1c2")),
-                             [(0.55, 0.12, 2.0, hexc("b0607a"), hexc("d4869a")),
-                              (0.72, 0.08, 5.5, hexc("6a3f6e"), hexc("8d5a8a"))],
-                             water=(0.82, hexc("f3a07e"), hexc("a35f7a"))), (0, 0, 0, 0))
-    b["Image3"] = (landscape(600, 340, hexc("4fb4e8"), hexc("bfe9ff"), (90, 70, 30, hexc("ffffff")),
-                             [(0.5, 0.05, 3.0, hexc("f2dca0"), hexc("f6e7bd"))],
-                             water=(0.6, hexc("2fa6c9"), hexc("17698f"))), (0, 0, 0, 0))
-    b["Jigsaw1"] = (jigsaw(120, (1, 1, -1, -1)), (0, 0, 0, 0))
-    b["Jigsaw2"] = (jigsaw(120, (-1, 1, 1, 0)), (0, 0, 0, 0))
-    b["Jigsaw3"] = (jigsaw(120, (1, -1, 1, 1)), (0, 0, 0, 0))
     green_top, green_bottom = hexc("34d26a"), hexc("07b04a")
     b["btn_wechat"] = (rounded(200, 160, 72, green_top, green_bottom, lip=hexc("058a3a"),
                                lip_h=10, gloss=0.16), (80, 0, 80, 0))
@@ -667,12 +586,19 @@ def main():
     # Each screen may draw its own sprites in a sprites_<screen>.py next to this file, with
     # add(b, p) putting them into the smooth (b) and pixel (p) sets.
     p = {"px_white": (flat(4, 4), (1, 1, 1, 1))}
+    # A module may also write data files that belong with its sprites (next to the atlases)
+    # with write(out_dir).
     here = os.path.dirname(os.path.abspath(__file__))
     sys.path.insert(0, here)
+    modules = []
     for fname in sorted(os.listdir(here)):
         if fname.startswith("sprites_") and fname.endswith(".py"):
-            __import__(fname[:-3]).add(b, p)
+            modules.append(__import__(fname[:-3]))
+            modules[-1].add(b, p)
     emit(out_dir, "atlasmain_bilinear", "bilinear", b, 1024)
+    for module in modules:
+        if hasattr(module, "write"):
+            module.write(out_dir)
 
     p["px_check"] = (pixel_icon(PIXEL_ICONS["px_check"], hexc("38b46a")), (0, 0, 0, 0))
     p["px_lock"] = (pixel_icon(PIXEL_ICONS["px_lock"], hexc("8a93a8")), (0, 0, 0, 0))
