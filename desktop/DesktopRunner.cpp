@@ -20,7 +20,7 @@
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "engine/sdl/SdlWindow.h"
-#include "game/app/MainScene.h"
+#include "game/app/GameScenes.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
 #include "services/ServicesServer.h"
@@ -104,7 +104,7 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
     WechatSheet::Install(*app_);
     adOverlay_ = &AdOverlay::Install(*app_);
   }
-  BuildMainScene(*app_);
+  LaunchGame(*app_);
   if (options_.autoplay) {
     autoplay_ = &AutoPlayer::Install(*app_, *options_.autoplay);
     autoplay_->adOverlay = adOverlay_;
