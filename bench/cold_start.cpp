@@ -18,7 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "game/account/LoginUI.h"
-#include "game/app/MainScene.h"
+#include "game/app/GameScenes.h"
 #include "game/app/UIMain.h"
 #include "services/ServicesServer.h"
 
@@ -69,7 +69,7 @@ struct Device {
     for (const char* key : {"formalUrl", "_resUrl", "antiAddictionUrl"})
       app->OverrideSetting(key, url);
     bridge::java::JavaEnv::Get();
-    BuildMainScene(*app);
+    LaunchGame(*app);
     return app;
   }
 

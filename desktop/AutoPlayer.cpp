@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bridge/standin/AdsStandin.h"
 #include "desktop/AdOverlay.h"
 #include "engine/App.h"
 #include "engine/HttpClient.h"
@@ -12,16 +13,20 @@
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiBehaviour.h"
 #include "engine/ui/UiContext.h"
+#include "game/account/AuditVerification.h"
 #include "game/account/LoginUI.h"
+#include "game/ads/SplashADSample.h"
 #include "game/app/QuitGame.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
+#include "game/app/UITextHint.h"
 #include "game/app/gameRoot.h"
 #include "game/maze/LevelManager.h"
 #include "game/maze/MazeGameManager.h"
@@ -126,6 +131,8 @@ engine::Routine AutoPlayer::Swipe(Dir dir) {
 
 engine::Routine AutoPlayer::Play() {
   Stage("starting");
+  co_await WatchSplash();
+  if (failed) co_return;
   co_await WaitFor(
       [] {
         return GameScreenUp() || (LoginUI::inst && (Shown(LoginUI::inst->loginObj) ||
@@ -146,6 +153,12 @@ engine::Routine AutoPlayer::Play() {
   Stage(fmt::format("game screen (level {})", gameRoot::inst && gameRoot::inst->levelManager
                                                   ? gameRoot::inst->levelManager->curLevel
                                                   : 0));
+  if (AuditVerification::inst &&
+      AuditVerification::inst->shownView == AuditVerification::View::RealName &&
+      PanelOpen("AuditVerificationUI")) {
+    co_await FillInRealName();
+    if (failed) co_return;
+  }
   while (levelsWon < levels && !failed) co_await PlayLevel();
   if (failed) co_return;
   if (levelsWon > 0) {
@@ -171,6 +184,66 @@ engine::Routine AutoPlayer::WaitForReplies() {
         return ++settledFrames_ > 30;
       },
       "the last replies");
+}
+
+engine::Routine AutoPlayer::WatchSplash() {
+  if (!SplashADSample::inst) co_return;  // a run that did not start with the splash scene
+  sawSplash = true;
+  Stage("splash screen: the ad SDK starts, the main scene loads behind it");
+  const float start = GetApp().Time();
+  bool adShown = false, over = false, handedOff = false;
+  co_await WaitFor(
+      [&] {
+        using Format = bridge::standin::AdsStandin::Format;
+        auto* ads = bridge::standin::AdsStandin::Current();
+        const bool showing = (ads && ads->IsShowing(Format::Splash)) || FullScreenAdShown();
+        if (showing && !adShown) {
+          adShown = true;
+          Stage(fmt::format("splash ad shown ({:g} s countdown)",
+                            ads ? ads->GetScript().interstitialSeconds : 0.f));
+        }
+        if (!over && gameRoot::inst && gameRoot::inst->splashIsClose) {
+          over = true;
+          splashSeconds = GetApp().Time() - start;
+          Stage(fmt::format("splash phase over after {:.2f} s (splashIsClose)", splashSeconds));
+        }
+        if (!handedOff && !SplashADSample::inst) {
+          handedOff = true;
+          Stage("splash screen removed: the main scene is ready");
+        }
+        return over && handedOff && !showing;
+      },
+      "the end of the splash");
+  if (!failed && adShown) Stage("splash ad over");
+}
+
+engine::Routine AutoPlayer::Type(engine::ui::InputField* field, std::string text) {
+  if (!field) co_return;
+  co_await Tap(&field->GetObject());
+  GetApp().GetInput().TextEntered(std::move(text));
+  co_await engine::NextFrame();
+}
+
+engine::Routine AutoPlayer::FillInRealName() {
+  AuditVerification* audit = AuditVerification::inst;
+  Stage("real-name form (review build): the game waits behind it; typing the adult test identity");
+  co_await Type(audit->nameInput, kTestName);
+  co_await Type(audit->cardInput, kTestCardNo);
+  if (audit->bindBtn) co_await Tap(&audit->bindBtn->GetObject());
+  co_await WaitFor(
+      [audit] {
+        return !PanelOpen("AuditVerificationUI") ||
+               audit->shownView == AuditVerification::View::ExitGame;
+      },
+      "the real-name check");
+  if (failed) co_return;
+  if (PanelOpen("AuditVerificationUI")) {
+    Fail("the real-name check sent the test identity to the exit notice");
+    co_return;
+  }
+  passedRealName = true;
+  Stage(fmt::format("real-name check passed: \"{}\"",
+                    UITextHint::inst ? UITextHint::inst->centerTxt : std::string()));
 }
 
 engine::Routine AutoPlayer::SignIn() {

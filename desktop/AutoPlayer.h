@@ -1,6 +1,7 @@
 // The autoplay demo: plays the game the way a player would, by tapping the interface's elements
-// by name and swiping the board through the touch input. It signs in through the login screen
-// when asked, then plays the given number of levels, printing each stage it reaches.
+// by name and swiping the board through the touch input. It watches the splash, signs in
+// through the login screen when asked, passes the review build's real-name form with an adult
+// test identity, then plays the given number of levels, printing each stage it reaches.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,10 @@
 
 namespace engine {
 class Object;
+namespace ui {
+class InputField;
 }
+}  // namespace engine
 
 namespace desktop {
 
@@ -38,6 +42,15 @@ class AutoPlayer : public engine::Component {
   // The yuan of the tier withdrawn after the last level (0: none), and the coupons before it.
   float withdrawnYuan = 0;
   long long coinsBeforeWithdrawal = -1;
+  // The splash scene ran before the login screen; the game time its phase took.
+  bool sawSplash = false;
+  float splashSeconds = 0;
+  // The review build asked for the real name and the test identity was accepted.
+  bool passedRealName = false;
+  // The adult test identity the demo types into the real-name form: a valid number (born
+  // 1990-03-07) that the stand-in anti-addiction service accepts. Never printed.
+  static constexpr const char* kTestName = "张伟";
+  static constexpr const char* kTestCardNo = "110105199003071239";
   // Game seconds a stage may take before the demo gives up.
   static constexpr float kStageTimeout = 60;
 
@@ -45,7 +58,13 @@ class AutoPlayer : public engine::Component {
 
  private:
   engine::Routine Play();
+  // The splash step: watches the splash scene until its phase is over, it has handed off to
+  // the main scene and its ad has gone, printing each of these.
+  engine::Routine WatchSplash();
   engine::Routine SignIn();
+  // The real-name step of the review build: types the test identity into the form and submits.
+  engine::Routine FillInRealName();
+  engine::Routine Type(engine::ui::InputField* field, std::string text);
   engine::Routine PlayLevel();
   // Opens the red packet on screen (watching its video when it has one) and accepts it.
   engine::Routine TakePacket();

@@ -26,6 +26,8 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, char** argv, int& 
   cli.add_option("--services-settings", o.servicesSettingsFile,
                  "Settings of the embedded stand-in services (default data/services/settings.json)")
       ->check(CLI::ExistingFile);
+  cli.add_option("--channel", o.channel,
+                 "Channel of the package (overrides channelName; \"review\": the review build)");
   cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--screenshot", o.screenshot, "Render the last frame offscreen to this PNG");
   cli.add_option("--autoplay", o.autoplay, "Demo: sign in and play N levels by itself")

@@ -14,6 +14,9 @@ struct DesktopOptions {
   std::string settingsFile;
   // The embedded services' own settings; empty = the packaged data/services/settings.json.
   std::string servicesSettingsFile;
+  // The channel the package is built for (the setting channelName); "review" is the review
+  // build, whose configuration closes the real-name gate.
+  std::string channel;
   int frames = 0;  // 0 = run until quit (windowed) or the headless default
   std::string screenshot;
   // Levels the demo plays (it signs in first); unset: no demo, the player plays.

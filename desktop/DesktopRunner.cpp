@@ -10,17 +10,19 @@
 #include <thread>
 
 #include "bridge/java/JavaEnv.h"
+#include "bridge/standin/CommonUtilsStandin.h"
 #include "desktop/AdOverlay.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/WechatSheet.h"
 #include "engine/App.h"
 #include "engine/HeadlessPacer.h"
+#include "engine/LinkOpener.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlImageDecoder.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlTextMeasurer.h"
 #include "engine/sdl/SdlWindow.h"
-#include "game/app/MainScene.h"
+#include "game/app/GameScenes.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
 #include "services/ServicesServer.h"
@@ -89,6 +91,7 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   if (!options_.cdnUrl.empty()) app_->OverrideSetting("_resUrl", options_.cdnUrl);
   if (!options_.antiAddictionUrl.empty())
     app_->OverrideSetting("antiAddictionUrl", options_.antiAddictionUrl);
+  if (!options_.channel.empty()) app_->OverrideSetting("channelName", options_.channel);
   if (app_->SettingString("formalUrl").empty() && !StartEmbeddedServices()) return false;
   // The WeChat service and the ad network are part of the stand-in services.
   for (const char* key : {"adNetworkUrl", "wechatServiceUrl"}) {
@@ -103,8 +106,11 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
     // In a window the player answers WeChat and watches the stand-in's ads.
     WechatSheet::Install(*app_);
     adOverlay_ = &AdOverlay::Install(*app_);
+    // A new package is fetched by the browser, given the address as it is (never a shell).
+    if (auto* utils = bridge::standin::CommonUtilsStandin::Current())
+      utils->downloader = [](const std::string& url) { engine::LinkOpener::Open(url); };
   }
-  BuildMainScene(*app_);
+  LaunchGame(*app_);
   if (options_.autoplay) {
     autoplay_ = &AutoPlayer::Install(*app_, *options_.autoplay);
     autoplay_->adOverlay = adOverlay_;

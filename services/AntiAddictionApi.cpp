@@ -24,6 +24,25 @@ int AgeOn(const std::string& birthday, const std::string& today) {
   return years;
 }
 
+// The player's message for a number that failed a check; "" for a valid one.
+std::string FaultMessage(IdentityCard::Fault fault) {
+  switch (fault) {
+    case IdentityCard::Fault::kNone:
+      return "";
+    case IdentityCard::Fault::kLength:
+      return "身份证号码应为18位";
+    case IdentityCard::Fault::kCharacters:
+      return "身份证号码只能由数字和末位的X组成";
+    case IdentityCard::Fault::kRegion:
+      return "身份证号码的地区码有误";
+    case IdentityCard::Fault::kBirthDate:
+      return "身份证号码中的出生日期有误";
+    case IdentityCard::Fault::kCheckCharacter:
+      return "身份证号码校验位有误";
+  }
+  return "身份证号码有误";
+}
+
 }  // namespace
 
 AntiAddictionApi::AntiAddictionApi(const ServicesSettings& settings, const ServerClock& clock)
@@ -61,17 +80,28 @@ ApiReply AntiAddictionApi::Check(ApiCall& call) {
     return ApiReply::Error(ApiCode::kBadSignature, "签名错误");
   }
   const std::string today = clock_.DayOf(clock_.NowSeconds());
+  // Nothing of the request is kept or logged: the answer is all that leaves this step.
+  std::string problem;
+  IdentityCard::Verdict verdict;
   std::size_t nameLength = CodePoints(name);
-  auto birthday = (nameLength >= 2 && nameLength <= 20 && name.size() <= 64)
-                      ? IdentityCard::Birthday(cardNo, today)
-                      : std::nullopt;
-  if (!birthday) {
+  if (name.empty()) {
+    problem = "请输入真实姓名";
+  } else if (nameLength < 2 || nameLength > 20 || name.size() > 64) {
+    problem = "姓名应为2至20个字";
+  } else if (cardNo.empty()) {
+    problem = "请输入身份证号码";
+  } else {
+    verdict = IdentityCard::Check(cardNo, today);
+    problem = FaultMessage(verdict.fault);
+  }
+  if (!problem.empty()) {
     ApiReply reply = ApiReply::Ok(json{{"valid", 0}, {"birthday", ""}, {"adult", false}});
-    reply.msg = "姓名或身份证号码有误,请重新输入";
+    reply.msg = problem;
     return reply;
   }
-  ApiReply reply = ApiReply::Ok(
-      json{{"valid", 1}, {"birthday", *birthday}, {"adult", AgeOn(*birthday, today) >= 18}});
+  ApiReply reply = ApiReply::Ok(json{{"valid", 1},
+                                     {"birthday", verdict.birthday},
+                                     {"adult", AgeOn(verdict.birthday, today) >= 18}});
   reply.msg = "认证成功";
   return reply;
 }

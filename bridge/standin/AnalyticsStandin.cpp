@@ -1,8 +1,12 @@
 #include "bridge/standin/AnalyticsStandin.h"
 
+#include <openssl/rand.h>
+
+#include <cstdio>
 #include <map>
 
 #include "engine/App.h"
+#include "engine/Files.h"
 
 namespace bridge::standin {
 
@@ -52,9 +56,35 @@ java::JavaValue AnalyticsStandin::InvokeStatic(const std::string& method, const 
 
 AnalyticsObject::AnalyticsObject(std::string dataFolder)
     : java::JavaObject(kAnalyticsClass),
+      dataFolder_(dataFolder),
       stream_(dataFolder.empty() ? "" : dataFolder + "/analytics.jsonl") {}
 
+std::string AnalyticsObject::DistinctId() {
+  if (!distinctId_.empty()) return distinctId_;
+  const std::string path = dataFolder_.empty() ? "" : dataFolder_ + "/analytics_distinct_id";
+  if (!path.empty()) {
+    if (auto stored = engine::files::ReadAll(path); stored && stored->size() == 36) {
+      distinctId_ = *stored;
+      return distinctId_;
+    }
+  }
+  // A random (version 4) UUID, as the analytics client makes one on its first start.
+  unsigned char b[16];
+  if (RAND_bytes(b, sizeof b) != 1) return "";
+  b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+  b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+  char text[37];
+  std::snprintf(text, sizeof text,
+                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
+                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                b[15]);
+  distinctId_ = text;
+  if (!path.empty()) engine::files::WriteAtomic(path, distinctId_);
+  return distinctId_;
+}
+
 java::JavaValue AnalyticsObject::Invoke(const std::string& method, const java::JavaArgs& args) {
+  if (method == "getThinkingDataDistinctId") return java::JavaValue(DistinctId());
   auto it = Kinds().find(method);
   if (it == Kinds().end()) return {};
   const Kind& kind = it->second;

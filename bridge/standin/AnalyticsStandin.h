@@ -3,9 +3,11 @@
 // the client's identities and super properties) are written to DATA/analytics.jsonl, one line a
 // call with the properties exactly as the game sent them:
 //   {"t":"yyyy-MM-dd HH:mm:ss","kind":"track","name":"...","properties":{...}}
+// The client's distinct id is made once per install and kept in DATA/analytics_distinct_id.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "bridge/java/JavaEnv.h"
 #include "bridge/standin/JsonLinesLog.h"
@@ -32,6 +34,11 @@ class AnalyticsObject : public java::JavaObject {
   java::JavaValue Invoke(const std::string& method, const java::JavaArgs& args) override;
 
  private:
+  // The install's distinct id: read from its file, or made and written there the first time.
+  std::string DistinctId();
+
+  std::string dataFolder_;
+  std::string distinctId_;
   JsonLinesLog stream_;
 };
 

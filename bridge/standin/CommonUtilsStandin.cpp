@@ -4,11 +4,23 @@
 
 namespace bridge::standin {
 
+CommonUtilsStandin* CommonUtilsStandin::Current() {
+  if (!engine::App::Current()) return nullptr;
+  return java::JavaEnv::Get().Standin<CommonUtilsStandin>(kCommonUtilsClass);
+}
+
 java::JavaValue CommonUtilsStandin::InvokeStatic(const std::string& method,
                                                  const java::JavaArgs& args) {
   if (method == "vibrator") {
     // (context, milliseconds)
     if (args.size() == 2) vibrations_.push_back(args[1].AsLong());
+    return {};
+  }
+  // The new package: (activity) to register the download, then the address.
+  if (method == "downloadApk") {
+    const std::string url = args.empty() ? std::string() : args[0].AsString();
+    downloads_.push_back(url);
+    if (downloader) downloader(url);
     return {};
   }
   // The package's version, as the build settings give it.

@@ -15,11 +15,15 @@
 namespace engine::ui {
 
 Canvas::~Canvas() {
-  if (owner_ && owner_->canvas == this) owner_->canvas = nullptr;
+  if (!owner_) return;
+  std::erase(owner_->canvases, this);
+  if (owner_->canvas == this)
+    owner_->canvas = owner_->canvases.empty() ? nullptr : owner_->canvases.front();
 }
 
 void Canvas::Awake() {
   owner_ = &Ui();
+  owner_->canvases.push_back(this);
   if (!owner_->canvas) owner_->canvas = this;
 }
 
@@ -103,6 +107,8 @@ PointerTarget* Canvas::TargetAt(Vec2 canvasPoint) const {
 }
 
 void Canvas::Update() {
+  // A canvas waiting behind the one on screen takes no input.
+  if (owner_ && owner_->canvas != this) return;
   HandleText();
   HandlePointer();
 }

@@ -68,7 +68,11 @@ class AtlasRegistry {
 struct UiContext {
   AtlasRegistry atlases;
   std::unique_ptr<TextMeasurer> measurer = std::make_unique<EstimateMeasurer>();
+  // The canvas that is drawn and takes the touch: the oldest one alive. A canvas made while
+  // another is up (the main interface under the splash screen) takes over when that one goes.
   Canvas* canvas = nullptr;
+  // Every canvas alive, oldest first.
+  std::vector<Canvas*> canvases;
 
   // Pointer state: the element pressed, the one dragged, the focused input field.
   PointerTarget* pressed = nullptr;

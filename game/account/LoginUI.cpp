@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiContext.h"
+#include "game/account/AuditVerification.h"
 #include "game/account/wxActivityResult.h"
 #include "game/ads/AndroidManager.h"
 #include "game/ads/CVemora.h"
@@ -83,7 +84,8 @@ void LoginUI::Init() {
     if (b) b->onClick.AddListener([this] { OnClickPrivacy(); });
   for (engine::ui::Button* b : {xieyiBtn, xieyiBtn2})
     if (b) b->onClick.AddListener([this] { OnClickAgreement(); });
-  // The age-rating notice belongs to the real-name panel, which opens it when it is built.
+  if (age_appropriateTips)
+    age_appropriateTips->onClick.AddListener([this] { OnClickAgeAppropriateTips(); });
   ApplyAdaptation();
 }
 
@@ -229,6 +231,10 @@ void LoginUI::OnClickPrivacy() {
 
 void LoginUI::OnClickAgreement() {
   engine::LinkOpener::Open(GetApp().SettingString("userAgreementUrl"));
+}
+
+void LoginUI::OnClickAgeAppropriateTips() {
+  if (AuditVerification::inst) AuditVerification::inst->ShowAgeAppropriateTips();
 }
 
 void LoginUI::WXLoginCallBack(const std::string& json) {

@@ -88,6 +88,8 @@ class LoginUI : public UIPanelBase {
   void OnClickOneCheckLogin();
   void OnClickPrivacy();
   void OnClickAgreement();
+  // The age-rating notice of the real-name panel.
+  void OnClickAgeAppropriateTips();
 
   // WeChat's answer, the activity's result JSON.
   void WXLoginCallBack(const std::string& json);

@@ -2,8 +2,7 @@
 
 #include "engine/App.h"
 #include "engine/Object.h"
-#include "game/ads/AdsManager.h"
-#include "game/ads/CVemora.h"
+#include "game/ads/SplashScene.h"
 #include "game/app/MusicManager.h"
 #include "game/app/QuitGame.h"
 #include "game/app/gameRoot.h"
@@ -16,8 +15,8 @@
 gameRoot& BuildMainScene(engine::App& app) {
   MazeGameManager& maze = CreateMazeScene(app);
 
-  app.CreateObject(ORBSDK::AdsManager::kObjectName)->AddComponent<ORBSDK::AdsManager>();
-  app.CreateObject("CVemora")->AddComponent<CVemora>();
+  // The splash scene made the ad objects before; a main scene built on its own makes them.
+  EnsureAdObjects(app);
 
   engine::Object* rootObj = app.CreateObject("gameRoot");
   gameRoot& root = rootObj->AddComponent<gameRoot>();

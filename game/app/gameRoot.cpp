@@ -68,11 +68,6 @@ void gameRoot::Start() {
   if (ORBSDK::AdsManager::instance)
     ORBSDK::AdsManager::instance->onGetAdvertismentID.push_back(
         [this](const std::string& id) { GetGoogleId(id); });
-  // No splash scene runs before the main scene yet: the root starts the ad SDK, which the
-  // splash would start, and the splash counts as over from the root's first frame.
-  if (ORBSDK::AdsManager::instance) ORBSDK::AdsManager::instance->Init();
-  splashIsClose = true;
-
   engine::Object& obj = GetObject();
   obj.AddComponent<WWWRoot>();
   obj.AddComponent<FunManager>();

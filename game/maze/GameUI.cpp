@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "engine/App.h"
 #include "engine/Object.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "game/account/AuditVerification.h"
+#include "game/account/IdentityInfo.h"
 #include "game/ads/Analytics.h"
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
@@ -58,13 +58,6 @@ bool PanelOpen(const std::string& name) {
   if (!UIMain::inst) return false;
   const auto& open = UIMain::inst->curPanel;
   return std::find(open.begin(), open.end(), name) != open.end();
-}
-
-std::tm LocalParts(Clock::time_point t) {
-  const std::time_t secs = Clock::to_time_t(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  return local;
 }
 
 // A tween of an element's anchored x.
@@ -178,13 +171,6 @@ void GameUI::InitGameUI(bool shouldCreat) {
   RunStartGates();
 }
 
-int32_t GameUI::AgeOn(Clock::time_point birthday, Clock::time_point day) {
-  const std::tm born = LocalParts(birthday), now = LocalParts(day);
-  int32_t age = now.tm_year - born.tm_year;
-  if (now.tm_mon < born.tm_mon || (now.tm_mon == born.tm_mon && now.tm_mday < born.tm_mday)) --age;
-  return age;
-}
-
 void GameUI::RunStartGates() {
   UserDataStorage* record = UserDataStorage::inst;
   const configJson* config = configJson::inst;
@@ -195,10 +181,9 @@ void GameUI::RunStartGates() {
       if (AuditVerification::inst) AuditVerification::inst->ShowRealName();
     } else {
       const Clock::time_point now = Fun::GetServerDate();
-      const int32_t age = AgeOn(CFunc::ObjToDateTime(record->userBirthday), now);
-      const int32_t day = AuditVerification::GetDayOfWeek(now);
-      const bool playTime = day >= 5 && day <= 7 && LocalParts(now).tm_hour == 20;
-      if (age <= 18 && !playTime && AuditVerification::inst)
+      const int32_t age =
+          IdentityInfo::YearsBetween(CFunc::ObjToDateTime(record->userBirthday), now);
+      if (!AuditVerification::MayPlay(age, now) && AuditVerification::inst)
         AuditVerification::inst->ShowExitGame();
     }
   }

@@ -104,9 +104,6 @@ class GameUI : public UIPanel<GameUI> {
   void StartPiggyCountDown();
   // A time span as "hh:mm:ss" (the day part left out).
   static std::string FormatCountDown(std::chrono::duration<double> span);
-  // Whole years from a birthday to a date, one less before the birthday of that year.
-  static int32_t AgeOn(std::chrono::system_clock::time_point birthday,
-                       std::chrono::system_clock::time_point day);
 
   void OnClickHome();
   void OnClickSkip();

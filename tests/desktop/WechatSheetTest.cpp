@@ -16,7 +16,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiBehaviour.h"
 #include "game/account/LoginUI.h"
-#include "game/app/MainScene.h"
+#include "game/app/GameScenes.h"
 #include "game/app/UIMain.h"
 #include "services/ServicesServer.h"
 #include "support/ShippedUi.h"
@@ -38,7 +38,7 @@ class WechatSheetTest : public ::testing::Test {
       app_->OverrideSetting(key, server_->BaseUrl());
     bridge::java::JavaEnv::Get();
     sheet_ = &desktop::WechatSheet::Install(*app_);
-    BuildMainScene(*app_);
+    LaunchGame(*app_);
     ASSERT_TRUE(Until([] {
       return LoginUI::inst && LoginUI::inst->loginObj &&
              LoginUI::inst->loginObj->ActiveInHierarchy();

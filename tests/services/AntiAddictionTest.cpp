@@ -42,23 +42,31 @@ TEST_F(AntiAddictionTest, ValidNumberGivesItsBirthday) {
   EXPECT_EQ(lower.Records()["valid"], 1) << "a lower-case x is the same check character";
 }
 
+// Each fault gets its own readable message, and the answer says nothing is valid.
 TEST_F(AntiAddictionTest, InvalidNumbersAndNamesAreNotValid) {
   std::string good = WithCheck("44030120050615321");
   std::string wrongCheck = good.substr(0, 17) + (good[17] == '0' ? '1' : '0');
-  const std::vector<std::pair<const char*, std::pair<std::string, std::string>>> cases = {
-      {"check digit", {"王五", wrongCheck}},
-      {"region", {"王五", WithCheck("99030120050615321")}},
-      {"no such date", {"王五", WithCheck("44030119990230321")}},
-      {"born in the future", {"王五", WithCheck("44030129990101321")}},
-      {"too short", {"王五", "4403012005061532"}},
-      {"letters", {"王五", "44030120050615321A"}},
-      {"one-character name", {"王", good}},
+  struct Case {
+    const char* what;
+    std::string name, cardNo;
+    const char* msg;
+  } cases[] = {
+      {"check digit", "王五", wrongCheck, "身份证号码校验位有误"},
+      {"region", "王五", WithCheck("99030120050615321"), "身份证号码的地区码有误"},
+      {"no such date", "王五", WithCheck("44030119990230321"), "身份证号码中的出生日期有误"},
+      {"born in the future", "王五", WithCheck("44030129990101321"), "身份证号码中的出生日期有误"},
+      {"too short", "王五", "4403012005061532", "身份证号码应为18位"},
+      {"letters", "王五", "44030120050615321A", "身份证号码只能由数字和末位的X组成"},
+      {"no number", "王五", "", "请输入身份证号码"},
+      {"no name", "", good, "请输入真实姓名"},
+      {"one-character name", "王", good, "姓名应为2至20个字"},
   };
-  for (const auto& [name, input] : cases) {
-    HttpResult r = Check(input.first, input.second);
-    EXPECT_EQ(r.Code(), 6000) << name;
-    EXPECT_EQ(r.Records()["valid"], 0) << name;
-    EXPECT_FALSE(r.envelope["msg"].get<std::string>().empty()) << name;
+  for (const Case& c : cases) {
+    HttpResult r = Check(c.name, c.cardNo);
+    EXPECT_EQ(r.Code(), 6000) << c.what;
+    EXPECT_EQ(r.Records()["valid"], 0) << c.what;
+    EXPECT_EQ(r.Records()["birthday"], "") << c.what;
+    EXPECT_EQ(r.envelope["msg"], c.msg) << c.what;
   }
   EXPECT_EQ(Check("王五", good).Records()["valid"], 1);
 }

@@ -30,6 +30,11 @@ class ScreenshotTest : public ::testing::Test {
                      std::min(png.Height(), r[3]), pred);
   }
   static int Area(Box r) { return (r[2] - r[0]) * (r[3] - r[1]); }
+  // The colours the screens' texts and buttons are checked for: dark text, white labels, the
+  // orange of the primary buttons.
+  static bool Dark(Rgba c) { return c.Luma() < 130; }
+  static bool White(Rgba c) { return c.Luma() > 240; }
+  static bool Orange(Rgba c) { return c.r > 200 && c.g > 60 && c.g < 170 && c.b < 110; }
 };
 
 }  // namespace testing_support

@@ -18,7 +18,7 @@
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/CSoundManager.h"
-#include "game/app/MainScene.h"
+#include "game/app/GameScenes.h"
 #include "game/app/MusicManager.h"
 #include "game/app/NetworkScreens.h"
 #include "game/app/QuitGame.h"
@@ -57,9 +57,10 @@ World::World(WorldOptions options)
   if (!options_.serverUrl.empty()) PointAt(options_.serverUrl);
 
   if (options_.mainScene) {
-    // The game's own start-up builds everything from its first frame.
+    // The game's own cold start: the splash scene loads the main scene at the next frame, whose
+    // root then builds everything.
     bridge::java::JavaEnv::Get();
-    root = &BuildMainScene(app);
+    LaunchGame(app);
     return;
   }
   if (options_.layout) LoadShippedAtlases();

@@ -211,7 +211,8 @@ struct WorldOptions {
     quitGuard = true;
     return *this;
   }
-  // The game's own main scene, whose root drives the whole start-up from the first frame.
+  // The game's own cold start: the splash scene, which loads the main scene (whose root drives
+  // the rest of the start-up) a frame later; root stays null, gameRoot::inst is the root.
   WorldOptions& MainScene() {
     mainScene = true;
     return *this;

@@ -11,10 +11,12 @@ import sys
 import tempfile
 
 # Drawing order, bottom first: the loading screen of the start (alone on screen while it
-# shows), the game screen, the screens and popups over it, the login screen, then the tips and
-# the busy overlay on top. Panels not named here sit between the game screen and the red packet.
-LAYERS = ["uiLoading", "gameUI", None, "packetUI", "settingUI", "loginUI", "tipsUI",
-          "uiTextHint", "uiNetErr", "loadUI"]
+# shows), the game screen, the screens and popups over it, the update panel over those, the
+# login screen, the real-name panel (its age-rating notice opens over the login screen), then
+# the tips and the busy overlay on top. Panels not named here sit between the game screen and
+# the red packet.
+LAYERS = ["uiLoading", "gameUI", None, "packetUI", "settingUI", "updateUI", "loginUI",
+          "AuditVerificationUI", "tipsUI", "uiTextHint", "uiNetErr", "loadUI"]
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 UI = os.path.join(ROOT, "data", "ui", "uimain.ui")

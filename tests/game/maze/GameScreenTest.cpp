@@ -432,6 +432,7 @@ TEST(GameScreen, UpdateCheckRunsWhenTheConfigurationAsks) {
     LevelWorld w;
     w.config->apkautoupdate = autoUpdate;
     w.config->upgradeShop = "com.huawei.appmarket,com.xiaomi.market";
+    w.config->apkver = "1.0.5";  // newer than the build's 1.0.4
     w.game->InitGameUI(true);
     EXPECT_EQ(w.Registered("updateUI"), autoUpdate == 1);
   }
