@@ -66,7 +66,8 @@ struct Device {
     auto app = std::make_unique<engine::App>(
         engine::AppOptions{.persistentDir = (base / "device").string()});
     const std::string url = services->BaseUrl();
-    for (const char* key : {"formalUrl", "_resUrl", "antiAddictionUrl"})
+    for (const char* key :
+         {"formalUrl", "_resUrl", "antiAddictionUrl", "adNetworkUrl", "wechatServiceUrl"})
       app->OverrideSetting(key, url);
     bridge::java::JavaEnv::Get();
     LaunchGame(*app);
