@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bridge/standin/AdsStandin.h"
 #include "desktop/AdOverlay.h"
 #include "engine/App.h"
 #include "engine/HttpClient.h"
@@ -22,6 +23,7 @@
 #include "game/app/QuitGame.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
+#include "game/app/UITextHint.h"
 #include "game/app/gameRoot.h"
 #include "game/maze/LevelManager.h"
 #include "game/maze/MazeGameManager.h"
@@ -55,6 +57,9 @@ bool PanelOpen(const std::string& name) {
   const auto& open = UIMain::inst->curPanel;
   return std::find(open.begin(), open.end(), name) != open.end();
 }
+
+// How the hint toast begins while the account's rewarded videos are restricted.
+constexpr const char* kRestrictionHint = "账户限制中";
 
 bool GameScreenUp() {
   return PanelOpen("gameUI");
@@ -242,6 +247,16 @@ engine::Routine AutoPlayer::PlayLevel() {
   co_await TakePacket();
 }
 
+std::string AutoPlayer::HintShown() {
+  UITextHint* hint = UITextHint::inst;
+  return hint && hint->tipState != 0 ? hint->topTxt : std::string();
+}
+
+bool AutoPlayer::RewardVideoPlaying() {
+  bridge::standin::AdsStandin* network = bridge::standin::AdsStandin::Current();
+  return network && network->IsShowing(bridge::standin::AdsStandin::Format::Reward);
+}
+
 bool AutoPlayer::FullScreenAdShown() const {
   if (!adOverlay) return false;
   for (AdOverlay::Format f : {AdOverlay::Format::Reward, AdOverlay::Format::Interstitial,
@@ -286,6 +301,15 @@ engine::Routine AutoPlayer::TakePacket() {
   // stand-in ad network plays (the demo watches it to the end).
   co_await ClearAds();
   co_await Tap(Element("packetUI/getBtn"));
+  if (const std::string hint = HintShown();
+      hint.starts_with(kRestrictionHint) && !RewardVideoPlaying()) {
+    // The account may not watch rewarded videos for a while: the player gives the packet up and
+    // plays on.
+    Stage(fmt::format("red packet not opened, no video: \"{}\"", hint));
+    co_await Tap(Element("packetUI/bottomCloseBtn"));
+    co_await WaitFor([] { return !PanelOpen("packetUI"); }, "the red packet to close");
+    co_return;
+  }
   co_await WaitFor(
       [this] {
         CloseFinishedAds();
