@@ -61,6 +61,9 @@ bool PanelOpen(const std::string& name) {
   return std::find(open.begin(), open.end(), name) != open.end();
 }
 
+// How the hint toast begins while the account's rewarded videos are restricted.
+constexpr const char* kRestrictionHint = "账户限制中";
+
 bool GameScreenUp() {
   return PanelOpen("gameUI");
 }
@@ -315,6 +318,16 @@ engine::Routine AutoPlayer::PlayLevel() {
   co_await TakePacket();
 }
 
+std::string AutoPlayer::HintShown() {
+  UITextHint* hint = UITextHint::inst;
+  return hint && hint->tipState != 0 ? hint->topTxt : std::string();
+}
+
+bool AutoPlayer::RewardVideoPlaying() {
+  bridge::standin::AdsStandin* network = bridge::standin::AdsStandin::Current();
+  return network && network->IsShowing(bridge::standin::AdsStandin::Format::Reward);
+}
+
 bool AutoPlayer::FullScreenAdShown() const {
   if (!adOverlay) return false;
   for (AdOverlay::Format f : {AdOverlay::Format::Reward, AdOverlay::Format::Interstitial,
@@ -359,6 +372,15 @@ engine::Routine AutoPlayer::TakePacket() {
   // stand-in ad network plays (the demo watches it to the end).
   co_await ClearAds();
   co_await Tap(Element("packetUI/getBtn"));
+  if (const std::string hint = HintShown();
+      hint.starts_with(kRestrictionHint) && !RewardVideoPlaying()) {
+    // The account may not watch rewarded videos for a while: the player gives the packet up and
+    // plays on.
+    Stage(fmt::format("red packet not opened, no video: \"{}\"", hint));
+    co_await Tap(Element("packetUI/bottomCloseBtn"));
+    co_await WaitFor([] { return !PanelOpen("packetUI"); }, "the red packet to close");
+    co_return;
+  }
   co_await WaitFor(
       [this] {
         CloseFinishedAds();

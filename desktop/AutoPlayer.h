@@ -80,6 +80,9 @@ class AutoPlayer : public engine::Component {
   // has run out.
   engine::Routine ClearAds();
   bool FullScreenAdShown() const;
+  // The hint toast's text while it shows ("" otherwise), and whether a rewarded video plays.
+  static std::string HintShown();
+  static bool RewardVideoPlaying();
   void CloseFinishedAds();
   engine::Routine CloseAd(engine::Object* closeButton);
   engine::Routine Tap(engine::Object* element);

@@ -35,6 +35,10 @@ void AdNetworkApi::Register(ApiRouter& router) {
 }
 
 std::string AdNetworkApi::DrawEcpm() {
+  if (const auto& script = settings_.adEcpmSequence; !script.empty()) {
+    std::lock_guard lock(randomMutex_);
+    return script[sequenceTurn_++ % script.size()];
+  }
   const auto& bands = settings_.adEcpmBands;
   double total = 0;
   for (const auto& b : bands) total += b.weight;

@@ -25,7 +25,8 @@ class AdNetworkApi {
   // POST /adnetwork/complete {"impressionId"}: {"verificationId"}.
   void Register(ApiRouter& router);
 
-  // An eCPM drawn from the bands as plain decimal text ("12.5").
+  // The next eCPM of the settings' script, or one drawn from the bands, as plain decimal text
+  // ("12.5").
   std::string DrawEcpm();
 
  private:
@@ -36,6 +37,7 @@ class AdNetworkApi {
   const ServicesSettings& settings_;
   std::mutex randomMutex_;
   std::mt19937_64 random_;
+  size_t sequenceTurn_ = 0;
 };
 
 }  // namespace services

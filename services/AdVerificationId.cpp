@@ -6,10 +6,7 @@
 #include "services/SignedToken.h"
 
 namespace services {
-namespace {
-
-// Plain decimal eCPM text: digits with at most one '.', as the ad network reports it.
-std::optional<double> ParseEcpm(const std::string& text) {
+std::optional<double> AdVerificationId::ParseEcpm(const std::string& text) {
   if (text.empty() || text.size() > 16) return std::nullopt;
   int dots = 0;
   for (char c : text) {
@@ -25,8 +22,6 @@ std::optional<double> ParseEcpm(const std::string& text) {
   if (result.ec != std::errc() || value > 1e6) return std::nullopt;
   return value;
 }
-
-}  // namespace
 
 std::string AdVerificationId::Issue(const std::string& adUnitId, const std::string& ecpm,
                                     const std::string& secret, long long now) {

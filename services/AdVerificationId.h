@@ -23,6 +23,9 @@ class AdVerificationId {
                            const std::string& secret, long long now);
   static std::optional<AdVerification> Verify(const std::string& stid, const std::string& secret,
                                               long long now);
+  // Plain decimal eCPM text (digits with at most one '.' inside, at most 16 characters, at most
+  // a million), as the ad network reports it.
+  static std::optional<double> ParseEcpm(const std::string& text);
 };
 
 }  // namespace services

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "services/AdVerificationId.h"
+
 namespace services {
 
 long long WithdrawTier::CostCoins() const {
@@ -105,6 +107,16 @@ std::optional<ServicesSettings> ServicesSettings::Parse(const std::string& text,
           s.adEcpmBands.push_back(band);
         }
         if (s.adEcpmBands.empty()) throw std::runtime_error("adNetwork.ecpm is empty");
+      }
+      if (ad.contains("ecpmSequence")) {
+        for (const auto& e : ad.at("ecpmSequence")) {
+          // A number stands for its own text.
+          const std::string text = e.is_string() ? e.get<std::string>() : e.dump();
+          if (!AdVerificationId::ParseEcpm(text))
+            throw std::runtime_error(
+                "adNetwork.ecpmSequence holds an eCPM that is no plain decimal");
+          s.adEcpmSequence.push_back(text);
+        }
       }
     }
     s.secondsPerLevel = doc.value("secondsPerLevel", s.secondsPerLevel);

@@ -47,6 +47,9 @@ struct ServicesSettings {
   // impression was served (the length of its videos).
   double adMinWatchSeconds = 15;
   std::vector<EcpmBand> adEcpmBands{{5, 12, 3}, {12, 30, 5}, {30, 80, 2}};
+  // A script of eCPMs (plain decimal text) the network serves in turn, starting over after the
+  // last, instead of drawing from the bands; empty: drawn.
+  std::vector<std::string> adEcpmSequence;
   // The plausible level rises by at most one per this many seconds of the server's clock.
   double secondsPerLevel = 2;
 

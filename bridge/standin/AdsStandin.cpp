@@ -19,6 +19,8 @@ constexpr size_t kMaxAdUnit = 64;
 constexpr size_t kMaxEcpm = 16;
 constexpr const char* kFallbackAdUnit = "standin_unit";
 constexpr double kNetworkTimeoutSeconds = 10;
+// Clicks a script may make on one video.
+constexpr long long kMaxClicks = 100;
 
 std::string Hex(const unsigned char* data, size_t n) {
   static const char* digits = "0123456789abcdef";
@@ -126,6 +128,26 @@ AdsStandin::Script AdsStandin::ScriptFromSettings(const nlohmann::json& s) {
   };
   texts("networks", script.networks, false);
   texts("instanceIds", script.instanceIds, true);
+  if (auto it = s.find("ecpmSequence"); it != s.end() && it->is_array()) {
+    for (const auto& e : *it) {
+      // A number stands for its own text; "" is an impression without an eCPM.
+      const std::string text = e.is_string()   ? e.get<std::string>()
+                               : e.is_number() ? e.dump()
+                                               : "-";
+      if (text.empty() || PlainDecimal(text))
+        script.ecpmSequence.push_back(text);
+      else
+        spdlog::warn("adStandin: ecpmSequence entry {} is no plain decimal", e.dump());
+    }
+  }
+  if (auto it = s.find("rewardClicks"); it != s.end() && it->is_array()) {
+    for (const auto& n : *it) {
+      if (n.is_number_integer() && n.get<long long>() >= 0 && n.get<long long>() <= kMaxClicks)
+        script.rewardClicks.push_back(n.get<int>());
+      else
+        spdlog::warn("adStandin: rewardClicks entry {} is no count of clicks", n.dump());
+    }
+  }
   return script;
 }
 
@@ -359,7 +381,7 @@ void AdsStandin::Show(Format format, const std::string& scenes, bool isTop, doub
   }
   st.loaded = false;
   st.showing = true;
-  ++st.impressions;
+  st.turn = static_cast<size_t>(st.impressions++);
   const unsigned showId = ++st.showId;
   Presentation& p = st.current;
   p = Presentation();
@@ -367,8 +389,10 @@ void AdsStandin::Show(Format format, const std::string& scenes, bool isTop, doub
   p.adtype = AdType(format);
   p.scenes = scenes;
   p.networkName = PickOf(script_.networks);
-  p.instanceID = PickOf(script_.instanceIds);
-  p.ecpm = script_.ecpm ? *script_.ecpm : DrawEcpm();
+  p.instanceID = script_.instanceIds.empty() ? "" : TurnOf(script_.instanceIds, st.turn);
+  p.ecpm = script_.ecpm                   ? *script_.ecpm
+           : script_.ecpmSequence.empty() ? DrawEcpm()
+                                          : TurnOf(script_.ecpmSequence, st.turn);
   p.isTop = isTop;
   p.x = x;
   p.y = y;
@@ -415,6 +439,8 @@ void AdsStandin::Present(Format format, unsigned showId) {
       {"scenes", p.scenes}}.dump();
   impressionsSent_.push_back(json);
   Send("ImpressionCallback", json);
+  if (format == Format::Reward && !script_.rewardClicks.empty())
+    for (int i = 0; i < TurnOf(script_.rewardClicks, state(format).turn); ++i) Click(format);
 
   if (presenter) {
     presenter(p);

@@ -1,12 +1,12 @@
 // Stand-in for the ad library com.vemora.ads.AdsManager: a small ad network. It answers
 // "initAds" with "INIT_SUCCEED", keeps banner, interstitial, interstitial page, native, splash
 // and rewarded inventory that loads over time, reports every impression to the "AdsManager"
-// object with its eCPM (drawn from the "adStandin" settings) and ad unit, counts clicks, and plays
-// rewarded videos that the viewer completes or closes. A rewarded video is served by the
-// stand-in ad network (setting "adNetworkUrl") as the real SDK's are: the network prices the
-// impression, and when the video was watched to its end it issues the signed verification id
-// that the stand-in passes on. Without a network address (tests that script the game server too)
-// the script prices it and the id it passes is one that no services accept.
+// object with its eCPM (drawn or scripted by the "adStandin" settings) and ad unit (the script's
+// units in turn), counts clicks, and plays rewarded videos that the viewer completes or closes. A
+// rewarded video is served by the stand-in ad network (setting "adNetworkUrl") as the real SDK's
+// are: the network prices the impression, and when the video was watched to its end it issues the
+// signed verification id that the stand-in passes on. Without a network address (tests that script
+// the game server too) the script prices it and the id it passes is one that no services accept.
 //
 // Headless runs and tests follow a Script. A front end that draws the ads sets `presenter`
 // (and `onHide`); the stand-in then waits for its Click() and Dismiss() instead of the script's
@@ -57,13 +57,23 @@ class AdsStandin : public java::JavaClassStandin, public std::enable_shared_from
     float interstitialSeconds = 5;
     RewardOutcome rewardOutcome = RewardOutcome::Complete;
     float closeAfterSeconds = 3;
-    // The viewer clicks every ad shown.
+    // The viewer clicks every ad shown (when nobody presents it).
     bool clickEveryAd = false;
-    // A fixed eCPM text for every impression ("" = the network gave none); unset: drawn.
+    // The viewer's clicks on each rewarded video, in turn, starting over after the last (also
+    // when a front end presents it); empty: none.
+    std::vector<int> rewardClicks;
+    // A fixed eCPM text for every impression ("" = the network gave none); unset: the sequence
+    // or a draw.
     std::optional<std::string> ecpm;
+    // The eCPM texts of the impressions of each format, in turn, starting over after the last
+    // ("" = none); empty: drawn from ecpmTable. Rewarded videos that the ad network serves earn
+    // what the network says instead.
+    std::vector<std::string> ecpmSequence;
     bool validUser = true;
     std::vector<EcpmBand> ecpmTable{{5, 12, 3}, {12, 30, 5}, {30, 80, 2}};
     std::vector<std::string> networks{"pangle", "gdt", "kuaishou"};
+    // The ad units that serve each format, in turn, starting over after the last: one unit
+    // serves every ad of a format.
     std::vector<std::string> instanceIds{"b61f0a7c2e9d01", "b61f0a7c2e9d02", "b61f0a7c2e9d03"};
   };
 
@@ -86,7 +96,8 @@ class AdsStandin : public java::JavaClassStandin, public std::enable_shared_from
   // The stand-in of the current run, or null.
   static AdsStandin* Current();
 
-  // The script starts from the optional setting "adStandin" (see data/settings.json).
+  // The script starts from the optional setting "adStandin" (its keys: README.md, "Scripting
+  // the ads").
   AdsStandin();
 
   java::JavaValue InvokeStatic(const std::string& method, const java::JavaArgs& args) override;
@@ -136,6 +147,8 @@ class AdsStandin : public java::JavaClassStandin, public std::enable_shared_from
     unsigned showId = 0;  // which show a timed end belongs to
     Presentation current;
     std::string impressionId;  // the ad network's, for a rewarded video
+    // The turn of the ad shown now in the script's lists.
+    size_t turn = 0;
   };
   FormatState& state(Format f) { return states_[static_cast<size_t>(f)]; }
   const FormatState& state(Format f) const { return states_[static_cast<size_t>(f)]; }
@@ -158,6 +171,11 @@ class AdsStandin : public java::JavaClassStandin, public std::enable_shared_from
   void Message(const std::string& message) { Send("Callback", message); }
   static const char* MessageFor(Format format, const char* event);
   std::string PickOf(const std::vector<std::string>& pool);
+  // The entry of this turn of a scripted list (it starts over after the last).
+  template <class T>
+  static const T& TurnOf(const std::vector<T>& list, size_t turn) {
+    return list[turn % list.size()];
+  }
   engine::Routine After(float seconds, std::function<void()> then);
   void Later(float seconds, std::function<void()> then);
 

@@ -15,14 +15,17 @@
 #include "game/ads/Analytics.h"
 #include "game/ads/AndroidManager.h"
 #include "game/ads/CommonUtils.h"
+#include "game/ads/EcpmRules.h"
 #include "game/ads/InterstitialType.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
 #include "game/app/UITextHint.h"
 #include "game/app/gameRoot.h"
+#include "game/config/XMLRoot.h"
 #include "game/config/configJson.h"
 #include "game/config/globalData.h"
+#include "game/player/UserData.h"
 #include "game/player/UserDataStorage.h"
 #include "game/rewards/RedEnvelopeUI.h"
 #include "game/server/NetworkManager.h"
@@ -53,18 +56,6 @@ const configJson& Config() {
 void ReYunWith(const char* reyun, const char* analytics) {
   Analytics::LogReYunEvent(reyun);
   Analytics::SetThinkTrackEvent(analytics);
-}
-
-// The eCPM text as a number; 0 when empty or unreadable.
-double EcpmValue(const std::string& text) {
-  double value = 0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  while (first < last && *first == ' ') ++first;
-  if (first < last && *first == '+') ++first;
-  auto [ptr, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || !std::isfinite(value)) return 0;
-  return value;
 }
 
 // "账户限制中，还剩{0}时{1}分{2}秒" for the time left.
@@ -226,11 +217,7 @@ bool CVemora::OnShowRewardVideo(const std::string& adtype) {
   adType = *parsed;
   rewardClickNum = 0;
 
-  std::chrono::seconds left{0};
-  if (UserDataStorage* record = UserDataStorage::inst) {
-    left = std::chrono::duration_cast<std::chrono::seconds>(
-        CFunc::ObjToDateTime(record->blockExpirationTime) - Fun::GetServerDate());
-  }
+  const std::chrono::seconds left = RewardRestrictionLeft();
   AdsManager* ads = Bridge();
   const bool ready = ads && ads->IsAvailableRewardVideo();
   if (ready && left.count() <= 0) {
@@ -283,7 +270,7 @@ void CVemora::rewardFinish() {
   ReYunWith("event_1", "reward");
   if (CAnalytics::inst) CAnalytics::inst->OnRewardShow(position);
 
-  const double ecpm = EcpmValue(rewardEcpm);
+  const double ecpm = EcpmRules::EcpmValue(rewardEcpm);
   if (ecpm < 10)
     ReYunWith("event_9", "ecpm＜10");
   else if (ecpm < 30)
@@ -461,6 +448,57 @@ int32_t CVemora::isWxInstall() {
 
 // ---- Impressions, eCPM bookkeeping, restriction and attribution steps ----
 
+namespace {
+
+constexpr const char* kOddClicksHint = "操作异常!";
+constexpr const char* kRestrictedTip = "由于异常操作，该账户已被限制";
+constexpr std::chrono::minutes kShortBlock{30};
+constexpr std::chrono::hours kLongBlock{12};
+
+// A list of the configuration that the loader keeps its own copy of (the record's without one).
+template <class T>
+const T& Held(T XMLRoot::*held, const T configJson::*own) {
+  return XMLRoot::inst ? XMLRoot::inst->*held : Config().*own;
+}
+
+// Entry i of a list of comma lists, read as numbers (none: empty).
+std::vector<double> NumbersAt(const std::vector<std::string>& lists, size_t i) {
+  if (i >= lists.size()) return {};
+  return EcpmRules::Numbers(lists[i]).value_or(std::vector<double>());
+}
+
+// Event j of entry i of a list of comma lists of event names ("" when there is none).
+std::string EventAt(const std::vector<std::string>& lists, size_t i, int j) {
+  if (i >= lists.size() || j < 0) return "";
+  const std::vector<std::string> names = EcpmRules::Parts(lists[i], ',');
+  return static_cast<size_t>(j) < names.size() ? names[static_cast<size_t>(j)] : "";
+}
+
+// Where each format's impressions are counted and what analytics calls it.
+struct FormatCount {
+  const char* adtype;
+  int32_t UserDataStorage::*counter;
+  const char* name;
+};
+constexpr FormatCount kFormatCounts[] = {
+    {"inter", &UserDataStorage::intersEcpmUploadTimes, "int"},
+    {"banner", &UserDataStorage::bannerEcpmUploadTimes, "banner"},
+    {"native", &UserDataStorage::nativeEcpmUploadTimes, "native"},
+    {"splash", &UserDataStorage::splashEcpmUploadTimes, "launch"},
+    {"interspage", &UserDataStorage::intersPageEcpmUploadTimes, "inters_page"},
+};
+
+// "Ecpm_show" with the eCPM, or "Ecpm_null" for an impression that came without one.
+void ReportEcpm(const std::string& type, const std::string& ecpm) {
+  if (!CAnalytics::inst) return;
+  if (ecpm.empty())
+    CAnalytics::inst->OnEcpmNull(type);
+  else
+    CAnalytics::inst->OnAdShowCallBack(type, EcpmRules::EcpmValue(ecpm));
+}
+
+}  // namespace
+
 void CVemora::ImpressionDataCallback(const std::string& data) {
   impressionData = data;
   ORBSDK::AdImpressionData record;
@@ -469,18 +507,217 @@ void CVemora::ImpressionDataCallback(const std::string& data) {
     return;
   }
   if (record.adtype == "reward") {
+    // The rest of a rewarded impression is booked when its reward is paid.
     rewardEcpm = record.ecpm;
     return;
   }
-  // The per-format impression counts and their eCPM events come with the eCPM bookkeeping.
+  for (const FormatCount& format : kFormatCounts) {
+    if (record.adtype != format.adtype) continue;
+    if (UserDataStorage* storage = UserDataStorage::inst) storage->*format.counter += 1;
+    ReportEcpm(format.name, record.ecpm);
+    return;
+  }
 }
 
-// The steps below are called where the reward step runs them. Until the eCPM bookkeeping, the
-// account restriction and the attribution milestones are built, they do nothing.
+void CVemora::RewardImpressionDataCallback(const std::string& data) {
+  if (data.empty()) return;
+  UserDataStorage* record = UserDataStorage::inst;
+  ORBSDK::AdImpressionData impression;
+  if (!record || !ORBSDK::AdImpressionData::FromJson(data, impression)) return;
+  const bool rewarded = impression.adtype == "reward";
+  const std::string& ecpm = impression.ecpm;
+  if (rewarded) {
+    record->rewardEcpmUploadTimes += 1;
+    ReportEcpm("reward", ecpm);
+    rewardEcpm = ecpm;
+    CalculateUserLTV(ecpm);
+    SaveUserEcpmLastThree(ecpm);
+    SetEcpmMoreTimes(ecpm);
+    // The eCPM attribution reports of the paid video go here: the band report
+    // (CAnalytics::OnLogAdjustRewardEcpm) and the ecpmXX / ecpmYY thresholds.
+    if (NetworkManager::inst)
+      NetworkManager::inst->UploadUserAdInfo(impression.instanceID, ecpm,
+                                             record->userRewardClickNum);
+  }
+  record->SaveUserContentsToNetwork();
+
+  // The first rewarded eCPMs: the running average of the first three is uploaded as the
+  // player's first eCPM, the fourth is only kept, and the fifth uploads the average of all five.
+  if (record->hasUploadEcpmvalue || !rewarded) return;
+  std::vector<std::string> values = EcpmRules::Parts(record->ecpmValue, '_');
+  values.push_back(ecpm.empty() ? "0" : ecpm);
+  const size_t n = values.size();
+  const double average = EcpmRules::AverageOfEcpms(values);
+  if (n < 4 && NetworkManager::inst) NetworkManager::inst->OnUploadUserFirstRewardEcpm(average);
+  if (n <= 4) {
+    std::string joined;
+    for (const std::string& v : values) joined += (joined.empty() ? "" : "_") + v;
+    record->ecpmValue = joined;
+    record->SaveUserContentsToNetwork();
+    return;
+  }
+  record->hasUploadEcpmvalue = true;
+  record->SaveUserContentsToNetwork();
+  if (NetworkManager::inst) NetworkManager::inst->OnUploadUserEcpm(average);
+}
+
+void CVemora::CalculateUserLTV(const std::string& ecpmValue) {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (ecpmValue.empty() || !record) return;
+  const std::optional<Decimal> ecpm = Decimal::Parse(ecpmValue);
+  if (!ecpm) {
+    spdlog::warn("lifetime value: eCPM {} is no decimal number", ecpmValue);
+    return;
+  }
+  // eCPM × 6.5 / 1000: the yuan one paid video earns, exact for eCPMs of up to six decimals
+  // (finer ones round at the value's tenth place).
+  static constexpr Decimal kYuanPerEcpm = Decimal::FromUnits(Decimal::kUnitsPerOne / 10000 * 65);
+  record->userLtvValue += *ecpm * kYuanPerEcpm;
+  record->SaveUserContentsToNetwork();
+  // The lifetime-value reports go here: the milestones (CAnalytics::OnLogAdjustLTV and
+  // OnLogAdjustLtvToThink with userLtvValue) and the ltvXX / ltvYY thresholds.
+}
+
+void CVemora::SaveUserEcpmLastThree(const std::string& ecpm) {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record) return;
+  record->userEcpmLastThree = EcpmRules::LastThreeWith(record->userEcpmLastThree, ecpm);
+  record->userIPURewardNum += 1;
+  // The per-user eCPM thresholds of this impression go here (LogAdjustIPU_ECPMConfig(ecpm)).
+  UploadAttributionToServer();
+  record->SaveUserContentsToNetwork();
+}
+
+void CVemora::SetEcpmMoreTimes(const std::string& ecpm) {
+  UserDataStorage* record = UserDataStorage::inst;
+  const double x = EcpmRules::EcpmValue(ecpm);
+  if (!record || x < 5) return;
+  record->ecpmMore5 += 1;
+  if (x >= 6) record->ecpmMore6 += 1;
+  if (x >= 10) record->ecpmMore10 += 1;
+  if (x >= 15) record->ecpmMore15 += 1;
+  if (x >= 20) record->ecpmMore20 += 1;
+  if (x >= 30) record->ecpmMore30 += 1;
+  record->SaveUserContentsToNetwork();
+}
+
+double CVemora::GetEcpmLastThreeAverage() {
+  return EcpmRules::LastThreeAverage(
+      UserDataStorage::inst ? UserDataStorage::inst->userEcpmLastThree : std::string());
+}
+
+void CVemora::UploadAttributionToServer() {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record || record->userEcpmLastThree.empty()) return;
+  double average = GetEcpmLastThreeAverage();
+  if (average <= -100) return;
+  const std::vector<std::string>& organic = Held(&XMLRoot::freeChannel, &configJson::freeChannel);
+  if (UserData::inst && std::find(organic.begin(), organic.end(),
+                                  UserData::inst->userNetworkChannel.get()) != organic.end())
+    average -= Config().organicUsersEcpmImpairment;
+  const std::string code = EcpmRules::AttributionCode(
+      average, Held(&XMLRoot::ecpmConmparedValues, &configJson::ecpmComparedValues),
+      Held(&XMLRoot::attributionCodes, &configJson::attributionCode));
+  if (code.empty()) return;
+  if (NetworkManager::inst) NetworkManager::inst->UploadUserAttrCode(code);
+  SetChannel(code);
+}
+
+void CVemora::ClickRewardCallBack() {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record) return;
+  record->todayTotalEcpm += EcpmRules::EcpmValue(rewardEcpm);
+  if (rewardClickNum <= 0) return;
+  record->userRewardClickNum += rewardClickNum;
+  record->todayRewardClickNum += rewardClickNum;
+  record->SaveUserContentsToNetwork();
+  record->SaveTemporaryToServer();
+
+  if (CAnalytics::inst)
+    CAnalytics::inst->OnRewardClick(GetAdShowPosition(static_cast<int32_t>(adType)));
+  // The click attribution report goes here (CAnalytics::OnLogAdjustRewardClick with
+  // userRewardClickNum).
+  for (int32_t i = 0; i < rewardClickNum; ++i) ReYunWith("event_6", "reward_click");
+
+  const configJson& config = Config();
+  if (!config.shouldCheckClick || record->todayWatchVideo <= 0) return;
+  // The band of today's average eCPM; from the last bound on there is none.
+  const std::vector<double> bands =
+      EcpmRules::Numbers(config.ecpmAboutClick_throughRate).value_or(std::vector<double>());
+  const std::optional<size_t> band =
+      EcpmRules::Band(record->todayTotalEcpm / record->todayWatchVideo, bands);
+  if (!band) return;
+  const std::vector<double> minClicks =
+      EcpmRules::Numbers(config.checkClickNum).value_or(std::vector<double>());
+  if (*band >= minClicks.size() || record->todayRewardClickNum < minClicks[*band]) return;
+
+  const float rate = static_cast<float>(record->todayRewardClickNum) /
+                     static_cast<float>(record->todayWatchVideo) * 100.f;
+  const int level = EcpmRules::ClickLevel(
+      rate, NumbersAt(Held(&XMLRoot::click_throughRate, &configJson::click_throughRate), *band));
+  if (level < 0) return;
+  if (level == 0) UITextHint::ShowHint(kOddClicksHint);
+  if (level == 1) BlockRewardVideos(kShortBlock);
+  if (level == 2) BlockRewardVideos(kLongBlock);
+  if (level == 3) RestrictAccount();
+  Analytics::SetThinkTrackEvent(
+      EventAt(Held(&XMLRoot::clickThinkEvents, &configJson::clickThinkEvents), *band, level));
+}
+
+void CVemora::CheckUserEcpmRisk() {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (impressionData.empty() || !record) return;
+  // The last impression received, whatever its format.
+  ORBSDK::AdImpressionData impression;
+  ORBSDK::AdImpressionData::FromJson(impressionData, impression);
+  const double x = EcpmRules::EcpmValue(impression.ecpm);
+  const configJson& config = Config();
+  const std::vector<double> bands =
+      EcpmRules::Numbers(config.riskAboutEcpm).value_or(std::vector<double>());
+  if (bands.empty() || x < bands.front()) return;
+  // An eCPM from the last bound on (it is capped there) falls in no band.
+  const std::optional<size_t> band = EcpmRules::Band(x, bands);
+
+  if (impression.instanceID == record->preAdInstanceID) {
+    record->adInstanceIDEqualsTimes += 1;
+  } else {
+    record->preAdInstanceID = impression.instanceID;
+    record->adInstanceIDEqualsTimes = 1;
+  }
+  if (!config.shouldCheckEcpm || !band) return;
+
+  const int level = EcpmRules::RepeatLevel(
+      record->adInstanceIDEqualsTimes,
+      NumbersAt(Held(&XMLRoot::continuousNum, &configJson::continuousNum), *band));
+  if (level < 0) return;
+  if (level == 0) BlockRewardVideos(kShortBlock);
+  if (level == 1) BlockRewardVideos(kLongBlock);
+  if (level == 2) RestrictAccount();
+  Analytics::SetThinkTrackEvent(
+      EventAt(Held(&XMLRoot::ecpmThinkEvents, &configJson::ecpmThinkEvents), *band, level));
+}
+
+std::chrono::seconds CVemora::RewardRestrictionLeft() const {
+  if (!UserDataStorage::inst) return std::chrono::seconds(0);
+  return std::chrono::duration_cast<std::chrono::seconds>(
+      CFunc::ObjToDateTime(UserDataStorage::inst->blockExpirationTime) - Fun::GetServerDate());
+}
+
+void CVemora::BlockRewardVideos(std::chrono::seconds length) {
+  if (UserDataStorage* record = UserDataStorage::inst)
+    record->blockExpirationTime = CFunc::DateTime2Str(Fun::GetServerDate() + length);
+}
+
+void CVemora::RestrictAccount() {
+  if (UserDataStorage* record = UserDataStorage::inst) record->isBlackListUser = true;
+  TipsUI::ShowTips(kRestrictedTip, false, [] {
+    if (engine::App* app = engine::App::Current()) app->Quit();
+  });
+}
+
+// The steps below are called where the reward step runs them. Until the attribution milestones
+// are built, they do nothing.
 void CVemora::InitAdjustByEcpmAndRewardTimes() {}
-void CVemora::ClickRewardCallBack() {}
-void CVemora::CheckUserEcpmRisk() {}
-void CVemora::RewardImpressionDataCallback(const std::string&) {}
 void CVemora::LogReyunKeyBehavoir(double) {}
 
 // Only marks the SDKs as started for now: the second analytics bridge, ReYun and the id step

@@ -3,6 +3,7 @@
 // video out through the red-packet server call. One scene object, reached through instance.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -107,17 +108,42 @@ class CVemora : public engine::Component, public ABData::ChannelSource {
   int32_t isDyInstall() { return 0; }
 
   // ---- Impressions, eCPM bookkeeping, restriction and attribution steps ----
-  // Every impression of every format (the library's impression callback).
+  // Every impression of every format (the library's impression callback): counted per format
+  // and reported with its eCPM; a rewarded one only keeps its eCPM until its reward is paid.
   void ImpressionDataCallback(const std::string& data);
   // The reward step's checks, in its order: activation, click accounting and click rate,
   // eCPM risk, the paid impression, key behaviour.
   void InitAdjustByEcpmAndRewardTimes();
+  // Books the clicks on the paid video and restricts a player who clicks too often for the
+  // eCPM today's videos brought.
   void ClickRewardCallBack();
+  // Counts the paid videos in a row from one ad unit and restricts a player served the same
+  // unit too often at a high eCPM.
   void CheckUserEcpmRisk();
+  // Books the impression of a paid video: its count and report, the lifetime value, the last
+  // three eCPMs, the eCPM counts, the ad information and the first-eCPM uploads.
   void RewardImpressionDataCallback(const std::string& data);
   void LogReyunKeyBehavoir(double ecpm);
   // Deferred start of the attribution SDKs once the player has watched enough videos.
   void InitThird();
+
+  // Steps of the paid impression: the lifetime value, the last three eCPMs (with the
+  // attribution code), the counts of eCPMs from 5, 6, 10, 15, 20 and 30.
+  void CalculateUserLTV(const std::string& ecpmValue);
+  void SaveUserEcpmLastThree(const std::string& ecpm);
+  void SetEcpmMoreTimes(const std::string& ecpm);
+  // The average of the last three eCPMs without their "0"s; -1000 before the first.
+  double GetEcpmLastThreeAverage();
+  // Uploads the attribution code of that average (less the organic impairment for a player of a
+  // free channel) and passes it to the device.
+  void UploadAttributionToServer();
+
+  // Time left of a restriction of rewarded videos (0 or less: none).
+  std::chrono::seconds RewardRestrictionLeft() const;
+  // Refuses rewarded videos for this long from the server date on.
+  void BlockRewardVideos(std::chrono::seconds length);
+  // Restricts the account for good: the tip whose confirmation quits the game.
+  void RestrictAccount();
 
   // An attribution event: the Adjust token set for that name in the settings (none: nothing
   // goes to Adjust), and the analytics event of the same name when mirror.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "game/util/Decimal.h"
 
 struct userSaveNetWork;
 struct userTemporayData;
@@ -56,7 +57,8 @@ class UserDataStorage : public engine::Component {
   int32_t splashEcpmUploadTimes = 0;
   std::string ecpmValue;
   bool hasUploadEcpmvalue = false;
-  double userLtvValue = 0;
+  // Lifetime ad value in yuan: eCPM × 6.5 / 1000 summed over the paid rewarded videos.
+  Decimal userLtvValue;
   double userCurLogLtv = 0;
   double userCurLogLtv2 = 0;
   int32_t userIPURewardNum = 0;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/util/Decimal.h"
 #include "game/util/JsonFields.h"
 
 // Document 1, the lifetime values (wrapper member "userSave"). A member the stored document
@@ -26,7 +27,8 @@ struct userSaveNetWork {
           totalPacketGetSucceedNum = 0, userWithdrawFrequency = 0, userRewardClickNum = 0;
   std::string ecpmValue;
   bool hasUploadEcpmvalue = false;
-  double userLtvValue = 0, userCurLogLtv = 0, userCurLogLtv2 = 0;
+  Decimal userLtvValue;
+  double userCurLogLtv = 0, userCurLogLtv2 = 0;
   int32_t userIPURewardNum = 0;
   std::string userEcpmLastThree;
   std::string userLastLoginDay = "2021-08-25";

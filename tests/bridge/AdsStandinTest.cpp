@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bridge/java/JavaEnv.h"
@@ -260,6 +261,62 @@ TEST_F(AdNetwork, APresentedVideoWaitsForTheViewer) {
   EXPECT_EQ(rx->WithPrefix("RewardSecretKeyCallback:").size(), 1u);
 }
 
+TEST_F(AdNetwork, ScriptedUnitsEcpmsAndClicksComeInTurnPerFormat) {
+  AdsStandin::Script& s = Net().GetScript();
+  s.instanceIds = {"unit_a", "unit_b"};
+  s.ecpmSequence = {"12.5", "", "40"};
+  s.rewardClicks = {0, 2};
+  s.rewardSeconds = 1;
+  StartNetwork();
+  struct Seen {
+    std::string unit, ecpm;
+    size_t clicks;
+  };
+  std::vector<Seen> videos;
+  for (int i = 0; i < 4; ++i) {
+    Call("showRewardVideo", {Activity(), "PassLevel"});
+    ASSERT_TRUE(WaitFor("Callback:REWARD_COMPLETE"));
+    const auto sent = rx->WithPrefix("ImpressionCallback:");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto doc = nlohmann::json::parse(sent[0]);
+    videos.push_back(
+        {doc["instanceID"], doc["ecpm"],
+         static_cast<size_t>(std::count(rx->got.begin(), rx->got.end(), "Callback:REWARD_CLICK"))});
+    ASSERT_TRUE(WaitFor("Callback:REWARD_LOADED"));
+    rx->got.clear();
+  }
+  const std::vector<std::tuple<std::string, std::string, size_t>> want = {
+      {"unit_a", "12.5", 0}, {"unit_b", "", 2}, {"unit_a", "40", 0}, {"unit_b", "12.5", 2}};
+  ASSERT_EQ(videos.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(videos[i].unit, std::get<0>(want[i]));
+    EXPECT_EQ(videos[i].ecpm, std::get<1>(want[i]));
+    EXPECT_EQ(videos[i].clicks, std::get<2>(want[i]));
+  }
+  EXPECT_EQ(Net().Clicks(Format::Reward), 4);
+
+  // Another format walks the lists from their start, and its viewer clicks nothing.
+  Call("showInterstitial", {Activity(), "x"});
+  ASSERT_TRUE(WaitFor("Callback:INTERSTITIAL_CLOSE"));
+  const auto doc = nlohmann::json::parse(rx->WithPrefix("ImpressionCallback:").at(0));
+  EXPECT_EQ(doc["instanceID"], "unit_a");
+  EXPECT_EQ(doc["ecpm"], "12.5");
+  EXPECT_FALSE(rx->Has("Callback:INTERSTITIAL_CLICK"));
+}
+
+TEST_F(AdNetwork, ScriptedClicksAreMadeOnAPresentedVideoToo) {
+  Net().GetScript().rewardClicks = {3};
+  int presented = 0;
+  Net().presenter = [&](const AdsStandin::Presentation&) { ++presented; };
+  StartNetwork();
+  Call("showRewardVideo", {Activity(), "Task"});
+  app->Step(kDt);
+  EXPECT_EQ(presented, 1);
+  EXPECT_EQ(Net().Clicks(Format::Reward), 3);
+  EXPECT_EQ(std::count(rx->got.begin(), rx->got.end(), "Callback:REWARD_CLICK"), 3);
+}
+
 TEST_F(AdNetwork, BannersAndNativesStayUntilHidden) {
   StartNetwork();
   Call("loadNativeAd", {Activity(), 0.9, 0.3});
@@ -391,7 +448,9 @@ TEST_F(AdNetwork, TheScriptIsReadFromTheSettings) {
     "initDelay": 2, "loadDelay": -4, "rewardSeconds": "long", "rewardOutcome": "close",
     "ecpm": [ {"min": 3, "max": 4, "weight": 2}, {"min": 9, "max": 1}, {"min": 1},
               {"min": 5, "max": 6, "weight": 0}, 7 ],
-    "instanceIds": ["ok_1", "not ok", 5], "networks": []
+    "instanceIds": ["ok_1", "not ok", 5], "networks": [],
+    "ecpmSequence": ["12.5", 30, "", "x", "1e3", -2, null],
+    "rewardClicks": [1, -1, 2.5, 0, "3", 101]
   })"));
   const AdsStandin::Script defaults;
   EXPECT_FLOAT_EQ(s.initDelaySeconds, 2);
@@ -403,6 +462,8 @@ TEST_F(AdNetwork, TheScriptIsReadFromTheSettings) {
   EXPECT_DOUBLE_EQ(s.ecpmTable[0].weight, 2);
   EXPECT_EQ(s.instanceIds, std::vector<std::string>{"ok_1"});
   EXPECT_EQ(s.networks, defaults.networks);
+  EXPECT_EQ(s.ecpmSequence, (std::vector<std::string>{"12.5", "30", ""}));
+  EXPECT_EQ(s.rewardClicks, (std::vector<int>{1, 0}));
   // Not an object: the defaults.
   EXPECT_EQ(AdsStandin::ScriptFromSettings(nlohmann::json(3)).ecpmTable.size(),
             defaults.ecpmTable.size());

@@ -138,7 +138,7 @@ TEST_F(PlayerDocumentsTest, ReadingDocumentOneCopiesAllButItsWrittenOnlyMembers)
   EXPECT_EQ(record->userLastLoginDay, "2026-01-01");
   EXPECT_TRUE(record->hasFristShowAdFree);
   EXPECT_EQ(record->curAchieveCarriedOutList(), "3,1,0,0,0,0");
-  EXPECT_DOUBLE_EQ(record->userLtvValue, 1.25);  // a number sent as text is still read
+  EXPECT_EQ(record->userLtvValue.ToString(), "1.25");  // a number sent as text is still read
   EXPECT_EQ(record->musicState, 0);
   EXPECT_EQ(UserData::inst->musicState, 0);
   EXPECT_EQ(UserData::inst->soundState, 0);
