@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ServicesFixture.h"
@@ -63,7 +64,10 @@ class FrontTest : public ServicesFixture {
   }
 };
 
-TEST_F(FrontTest, TwoHundredHeldConnectionsDoNotStarveTheNextRequest) {
+// The shipped time-outs: nothing held here runs out while the connections are counted.
+class FrontHeldTest : public ServicesFixture {};
+
+TEST_F(FrontHeldTest, TwoHundredHeldConnectionsDoNotStarveTheNextRequest) {
   auto client = SignedIn("patient");
   std::vector<std::unique_ptr<RawSocket>> held;
   for (int i = 0; i < 200; ++i) {
@@ -75,6 +79,11 @@ TEST_F(FrontTest, TwoHundredHeldConnectionsDoNotStarveTheNextRequest) {
   HttpResult r = client->Get("/account/info");
   EXPECT_EQ(r.Code(), 6000) << r.body;
   EXPECT_EQ(client->Raw("GET", "/zh_android/update.json").status, 200);
+  // The I/O loops take the accepted connections in on their own threads, so the count catches
+  // up with what the kernel accepted a moment later.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server_->Connections() < 200u && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
   EXPECT_GE(server_->Connections(), 200u) << "the idle ones are still open";
 }
 
