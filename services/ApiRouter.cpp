@@ -109,20 +109,32 @@ void ApiRouter::Dispatch(ApiRequest incoming, Exchange exchange) {
     return answer(ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400));
   }
 
+  // A store whose reads may wait gets every call off the I/O threads.
+  const bool readsWait = storage_.ReadsWait();
   if (route->access == Access::kOpen) {
-    if (route->work == Work::kRead) return Run(pending);
+    if (route->work == Work::kRead && !readsWait) return Run(pending);
     auto offload = pending->exchange.offload;
     return offload([this, pending] { Run(pending); });
   }
+  if (readsWait) {
+    auto offload = pending->exchange.offload;
+    return offload([this, pending] { Admit(pending); });
+  }
+  Admit(pending);
+}
+
+void ApiRouter::Admit(std::shared_ptr<Pending> pending) {
+  ApiCall& call = pending->call;
   long long ts = 0, nonce = 0;
   std::optional<ApiReply> refusal;
   try {
     refusal = Authenticate(call, ts, nonce);
   } catch (const std::exception& e) {
-    spdlog::error("services: {} {} failed: {}", request.method, request.path, e.what());
+    spdlog::error("services: {} {} failed: {}", pending->request.method, pending->request.path,
+                  e.what());
     refusal = ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500);
   }
-  if (refusal) return answer(std::move(*refusal));
+  if (refusal) return pending->exchange.respond(std::move(*refusal));
   // The signature binds ts and nc, so one accepted (player, ts, nc) catches every replay; it is
   // kept in the store past the window, so a restart or another process refuses it too.
   storage_.RememberRequest(
@@ -136,8 +148,8 @@ void ApiRouter::Dispatch(ApiRequest incoming, Exchange exchange) {
           return pending->exchange.respond(ApiReply::Error(ApiCode::kReplayed, "重复的请求"));
         // Off the store's writer thread, to where the endpoint's work belongs.
         auto& exchange = pending->exchange;
-        (pending->route->work == Work::kWrite ? exchange.offload
-                                              : exchange.resume)([this, pending] { Run(pending); });
+        const bool onWorker = pending->route->work == Work::kWrite || storage_.ReadsWait();
+        (onWorker ? exchange.offload : exchange.resume)([this, pending] { Run(pending); });
       });
 }
 

@@ -13,7 +13,7 @@
 #include "services/GameApi.h"
 #include "services/ServerClock.h"
 #include "services/ServicesSettings.h"
-#include "services/SqliteStorage.h"
+#include "services/Storage.h"
 #include "services/WechatServiceApi.h"
 
 namespace services {
@@ -32,7 +32,7 @@ int Cores() {
 }  // namespace
 
 struct ServicesServer::Impl {
-  Impl(ServicesSettings s, const ServicesOptions& options, std::unique_ptr<SqliteStorage> db)
+  Impl(ServicesSettings s, const ServicesOptions& options, std::unique_ptr<Storage> db)
       : settings(std::move(s)),
         clock(options.clock, settings.utcOffsetMinutes),
         storage(std::move(db)),
@@ -61,7 +61,7 @@ struct ServicesServer::Impl {
 
   ServicesSettings settings;
   ServerClock clock;
-  std::unique_ptr<SqliteStorage> storage;
+  std::unique_ptr<Storage> storage;
   ApiRouter router;
   GameApi gameApi;
   AntiAddictionApi antiAddictionApi;
@@ -92,16 +92,12 @@ bool ServicesServer::Start() {
   }
   if (options_.adMinWatchSeconds) settings->adMinWatchSeconds = *options_.adMinWatchSeconds;
   if (options_.secondsPerLevel) settings->secondsPerLevel = *options_.secondsPerLevel;
-  if (options_.dataDir.empty()) {
-    spdlog::error("services: no data folder given");
-    return false;
-  }
-  std::unique_ptr<SqliteStorage> storage;
+  const std::string database = options_.database.empty() ? settings->database : options_.database;
+  std::unique_ptr<Storage> storage;
   try {
-    std::filesystem::create_directories(options_.dataDir);
-    storage = std::make_unique<SqliteStorage>(options_.dataDir + "/services.sqlite3");
+    storage = Storage::Open(database, options_.dataDir);
   } catch (const std::exception& e) {
-    spdlog::error("services: cannot open the database in {}: {}", options_.dataDir, e.what());
+    spdlog::error("services: cannot open the database: {}", e.what());
     return false;
   }
   auto impl = std::make_unique<Impl>(std::move(*settings), options_, std::move(storage));

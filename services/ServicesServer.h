@@ -16,8 +16,11 @@ namespace services {
 
 struct ServicesOptions {
   std::string host = "127.0.0.1";
-  int port = 0;              // 0 = pick a free port
-  std::string dataDir;       // SQLite database and state live here
+  int port = 0;         // 0 = pick a free port
+  std::string dataDir;  // the SQLite database lives here
+  // Where the state lives instead: "postgresql://..." for a PostgreSQL database that several
+  // service processes share; empty = the settings' "database", else SQLite in dataDir.
+  std::string database;
   std::string settingsFile;  // the services' settings; empty = data/services/settings.json
   std::string cdnDir;        // folder served as the CDN; empty = <packaged data>/cdn
   // The services' "now"; empty = the system clock. Tests move it to another day or minute.

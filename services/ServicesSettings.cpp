@@ -67,6 +67,7 @@ std::optional<ServicesSettings> ServicesSettings::Parse(const std::string& text,
       std::copy(list.begin(), list.end(), s.signingKeyPartOrders[i].begin());
     }
 
+    s.database = doc.value("database", "");
     s.coinFreezeFraction = doc.value("coinFreezeFraction", 0.2);
     if (!(s.coinFreezeFraction >= 0 && s.coinFreezeFraction < 1)) {
       throw std::runtime_error("coinFreezeFraction must lie in [0, 1)");

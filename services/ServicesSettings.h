@@ -30,6 +30,9 @@ struct EcpmBand {
 };
 
 struct ServicesSettings {
+  // Where the state lives: "" = SQLite in the data folder; "postgresql://..." = a PostgreSQL
+  // database shared by several service processes.
+  std::string database;
   std::string packageId;
   // Per selector "a", "b", "c": the slot (0, 1, 3, 4, 5, 6) of each of the key's six parts.
   std::array<std::array<int, 6>, 3> signingKeyPartOrders{};

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "services/Crypto.h"
 
@@ -119,6 +118,50 @@ UPDATE users SET plausible_since_ms = created_at * 1000;
 ALTER TABLE sessions ADD COLUMN code_issued_at INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// Added in version 3: the replay memory as an append-only log. Each write of the replay writer
+// appends one row holding every request it accepted (20 bytes each, see AppendReplayEntry), so
+// a write touches the log's last pages only, whatever the number of requests; the check itself
+// is answered from memory. A row goes once the newest request in it is past the window.
+constexpr const char* kSchemaV3 = R"sql(
+CREATE TABLE IF NOT EXISTS replay_log (
+  id INTEGER PRIMARY KEY,
+  newest_ts INTEGER NOT NULL,
+  entries BLOB NOT NULL
+);
+CREATE INDEX IF NOT EXISTS replay_log_newest ON replay_log(newest_ts);
+)sql";
+
+constexpr std::size_t kReplayEntryBytes = 20;
+
+void PutLittleEndian(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+std::uint64_t GetLittleEndian(const char* in, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i) {
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+  }
+  return value;
+}
+
+// One accepted request in a log row: ts and player as 8 bytes, the nonce as 4, little-endian.
+void AppendReplayEntry(std::string& out, long long ts, long long userId, long long nonce) {
+  PutLittleEndian(out, static_cast<std::uint64_t>(ts), 8);
+  PutLittleEndian(out, static_cast<std::uint64_t>(userId), 8);
+  PutLittleEndian(out, static_cast<std::uint64_t>(nonce), 4);
+}
+
+template <typename Visit>
+void ForEachReplayEntry(const std::string& entries, Visit visit) {
+  for (std::size_t at = 0; at + kReplayEntryBytes <= entries.size(); at += kReplayEntryBytes) {
+    const char* e = entries.data() + at;
+    visit(static_cast<long long>(GetLittleEndian(e, 8)),
+          static_cast<long long>(GetLittleEndian(e + 8, 8)),
+          static_cast<long long>(GetLittleEndian(e + 16, 4)));
+  }
+}
+
 // Impressions are kept a day, long past any video.
 constexpr long long kImpressionKeepMs = 24LL * 3600 * 1000;
 
@@ -152,32 +195,42 @@ SqliteStorage::ReadLease::~ReadLease() {
 SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
   CreateOwnerOnly(path_);
   writer_ = std::make_unique<SqliteConnection>(path_, true);
-  // Small pages: every signed request adds a replay entry at a random place within its second's
-  // range of the key, and each page it touches goes to the log whole. (A database made before
-  // keeps its page size.)
+  // Small pages: most writes change a few bytes of a player's row, and each page a write touches
+  // goes to the log whole. (A database made before keeps its page size.)
   writer_->Exec("PRAGMA page_size=2048");
-  // Checkpoints run on a thread of their own, so the writer never waits for one.
+  // Checkpoints run on a thread of their own, so the writer seldom waits for one.
   writer_->Exec(
       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
       "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-65536;");
   Migrate();
-  replayWriter_ = std::thread([this] { WriteReplayEntries(); });
+  // One writer: the memory is its own, and this connection's writes are one at a time anyway.
+  replayWriter_ = std::make_unique<ReplayBatcher>(
+      1, [this](const std::vector<ReplayBatcher::Entry>& batch,
+                std::vector<std::optional<bool>>& fresh) { WriteReplayEntries(batch, fresh); });
   checkpointer_ = std::thread([this] { Checkpoint(); });
 }
 
 void SqliteStorage::Checkpoint() {
   SqliteConnection db(path_, false);
-  std::unique_lock lock(replayMutex_);
-  while (!replayStopping_) {
+  // Returns the frames in the log.
+  auto checkpoint = [&db] {
+    auto q = db.Prepare("PRAGMA wal_checkpoint(PASSIVE)");
+    return q.Step() ? q.Int(1) : 0LL;
+  };
+  std::unique_lock lock(checkpointMutex_);
+  while (!stopping_) {
     checkpointDue_.wait_for(lock, kCheckpointInterval);
     lock.unlock();
     try {
-      // Passive checkpoints never hold the writer up, but under a steady stream of writes they
-      // never reach the log's end either; a log grown large is restarted, which waits a moment.
-      std::error_code ec;
-      const auto logBytes = std::filesystem::file_size(path_ + "-wal", ec);
-      db.Exec(!ec && logBytes > kLogRestartBytes ? "PRAGMA wal_checkpoint(RESTART)"
-                                                 : "PRAGMA wal_checkpoint(PASSIVE)");
+      // A passive checkpoint never holds the writer up, but under a steady stream of writes the
+      // log's end has moved on when it finishes, and a log is only started over by the first
+      // write after a checkpoint that copied all of it. So once the log is long, the copying
+      // done here is finished while this process's writes wait a moment: only what came in
+      // during the first pass is left to copy, and the next write starts the log over.
+      if (checkpoint() > kLogRestartFrames) {
+        std::lock_guard write(writeMutex_);
+        checkpoint();
+      }
     } catch (const SqliteError& e) {
       spdlog::warn("services: checkpoint failed: {}", e.what());
     }
@@ -186,14 +239,13 @@ void SqliteStorage::Checkpoint() {
 }
 
 SqliteStorage::~SqliteStorage() {
-  {
-    std::lock_guard lock(replayMutex_);
-    replayStopping_ = true;
-  }
-  replayQueued_.notify_one();
-  checkpointDue_.notify_one();
   // What is queued is still written and answered.
-  replayWriter_.join();
+  replayWriter_.reset();
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointDue_.notify_one();
   checkpointer_.join();
   try {
     writer_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -221,9 +273,29 @@ void SqliteStorage::Migrate() {
     seq.Bind(1, kFirstUserId - 1).Run();
   }
   if (version < 2) db.Exec(kSchemaV2);
+  if (version < 3) {
+    db.Exec(kSchemaV3);
+    // The entries of the keyed table move to the log, so what was accepted stays refused.
+    std::string entries;
+    long long newest = 0;
+    {
+      auto q = db.Prepare("SELECT ts, user_id, nonce FROM replay_entries");
+      while (q.Step()) {
+        AppendReplayEntry(entries, q.Int(0), q.Int(1), q.Int(2));
+        newest = std::max(newest, q.Int(0));
+      }
+    }
+    if (!entries.empty()) {
+      auto q = db.Prepare("INSERT INTO replay_log(newest_ts, entries) VALUES (?, ?)");
+      q.Bind(1, newest).BindBlob(2, entries).Run();
+    }
+    db.Exec("DROP TABLE replay_entries");
+  }
   if (version < kSchemaVersion) {
     db.Prepare("DELETE FROM schema_version").Run();
-    db.Prepare("INSERT INTO schema_version(version) VALUES (2)").Run();
+    db.Prepare("INSERT INTO schema_version(version) VALUES (?)")
+        .Bind(1, static_cast<long long>(kSchemaVersion))
+        .Run();
   }
   tx.Commit();
 }
@@ -258,56 +330,73 @@ bool SqliteStorage::InstallSession(long long userId, const NewSession& session,
 void SqliteStorage::RememberRequest(long long userId, long long timestamp, long long nonce,
                                     long long keepSeconds, long long now,
                                     std::function<void(std::optional<bool>)> done) {
-  bool wake = false;
-  {
-    std::lock_guard lock(replayMutex_);
-    replayQueue_.push_back({userId, timestamp, nonce, keepSeconds, now, std::move(done)});
-    wake = replayWriterIdle_;
-    replayWriterIdle_ = false;
-  }
-  if (wake) replayQueued_.notify_one();
+  replayWriter_->Add({userId, timestamp, nonce, keepSeconds, now, std::move(done)});
 }
 
-void SqliteStorage::WriteReplayEntries() {
-  std::vector<ReplayEntry> batch;
-  std::vector<std::optional<bool>> outcomes;
-  while (true) {
-    {
-      std::unique_lock lock(replayMutex_);
-      while (replayQueue_.empty() && !replayStopping_) {
-        replayWriterIdle_ = true;
-        replayQueued_.wait(lock);
-      }
-      if (replayQueue_.empty()) return;
-      batch.swap(replayQueue_);
-    }
-    outcomes.assign(batch.size(), std::nullopt);
-    try {
-      std::lock_guard lock(writeMutex_);
-      SqliteConnection& db = *writer_;
-      SqliteTransaction tx(db);
-      const long long now = batch.back().now;
-      if (now != replayCleanedAt_) {
-        db.Prepare("DELETE FROM replay_entries WHERE ts < ?")
-            .Bind(1, now - batch.back().keep)
-            .Run();
-      }
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        const ReplayEntry& e = batch[i];
-        auto q = db.Prepare(
-            "INSERT INTO replay_entries(ts, user_id, nonce) VALUES (?, ?, ?) "
-            "ON CONFLICT DO NOTHING");
-        q.Bind(1, e.timestamp).Bind(2, e.userId).Bind(3, e.nonce).Run();
-        outcomes[i] = db.Changes() == 1;
-      }
-      tx.Commit();
-      replayCleanedAt_ = now;
-    } catch (const SqliteError&) {
-      outcomes.assign(batch.size(), std::nullopt);
-    }
-    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(outcomes[i]);
-    batch.clear();
+void SqliteStorage::CatchUpReplayLog(long long cutoff) {
+  auto q = writer_->Prepare(
+      "SELECT id, entries FROM replay_log WHERE id > ? AND newest_ts >= ? ORDER BY id");
+  q.Bind(1, replayLogSeen_).Bind(2, cutoff);
+  while (q.Step()) {
+    replayLogSeen_ = q.Int(0);
+    ForEachReplayEntry(q.Blob(1), [&](long long ts, long long userId, long long nonce) {
+      if (ts >= cutoff) replayMemory_.Insert(ts, userId, nonce);
+    });
   }
+}
+
+void SqliteStorage::WriteReplayEntries(const std::vector<ReplayBatcher::Entry>& batch,
+                                       std::vector<std::optional<bool>>& fresh) {
+  try {
+    std::lock_guard lock(writeMutex_);
+    SqliteConnection& db = *writer_;
+    SqliteTransaction tx(db);
+    const long long now = batch.back().now;
+    const long long cutoff = now - batch.back().keepSeconds;
+    // Other processes on this database append to the log too; holding the write lock, the
+    // memory takes in what they accepted before it answers for this batch.
+    CatchUpReplayLog(cutoff);
+    std::string entries;
+    long long newest = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const ReplayBatcher::Entry& e = batch[i];
+      fresh[i] = replayMemory_.Insert(e.timestamp, e.userId, e.nonce);
+      if (*fresh[i]) {
+        AppendReplayEntry(entries, e.timestamp, e.userId, e.nonce);
+        newest = std::max(newest, e.timestamp);
+      }
+    }
+    if (!entries.empty()) {
+      auto q = db.Prepare("INSERT INTO replay_log(newest_ts, entries) VALUES (?, ?)");
+      q.Bind(1, newest).BindBlob(2, entries).Run();
+      replayLogSeen_ = db.LastInsertId();
+    }
+    if (now != replayCleanedAt_) {
+      // The last row stays, so the log's ids only grow and every process's catch-up holds.
+      db.Prepare(
+            "DELETE FROM replay_log WHERE newest_ts < ? "
+            "AND id < (SELECT MAX(id) FROM replay_log)")
+          .Bind(1, cutoff)
+          .Run();
+    }
+    // Answered only once the entries are in the database: a restart refuses them too.
+    tx.Commit();
+    if (now != replayCleanedAt_) {
+      replayMemory_.ForgetBefore(cutoff);
+      replayCleanedAt_ = now;
+    }
+  } catch (const SqliteError&) {
+    // The memory may hold entries the log does not: it is read anew with the next batch.
+    replayMemory_.Clear();
+    replayLogSeen_ = 0;
+    throw;
+  }
+}
+
+long long SqliteStorage::RememberedRequests() {
+  ReadLease db(*this);
+  auto q = db->Prepare("SELECT COALESCE(SUM(length(entries)), 0) FROM replay_log");
+  return q.Step() ? q.Int(0) / static_cast<long long>(kReplayEntryBytes) : 0;
 }
 
 WechatAuthorization SqliteStorage::AuthorizeWechat(const std::string& account,
@@ -474,19 +563,7 @@ PlausibleLevel SqliteStorage::SaveContents(
     q.Bind(1, userId);
     if (q.Step()) level = PlausibleLevel{static_cast<int>(q.Int(0)), q.Int(1)};
   }
-  if (claimedLevel > 0 && claimedLevel != level.level) {
-    if (claimedLevel < level.level) {
-      level = PlausibleLevel{claimedLevel, nowMs};
-    } else {
-      // One level per msPerLevel since the last level was reached; time not used carries on.
-      long long earned = msPerLevel > 0 ? std::max(0LL, nowMs - level.sinceMs) / msPerLevel
-                                        : static_cast<long long>(claimedLevel - level.level);
-      long long step = std::min<long long>(claimedLevel - level.level, earned);
-      held = step < claimedLevel - level.level;
-      level.level += static_cast<int>(step);
-      level.sinceMs += step * msPerLevel;
-      if (msPerLevel <= 0) level.sinceMs = nowMs;
-    }
+  if (level.Claim(claimedLevel, msPerLevel, nowMs, held)) {
     auto q =
         db.Prepare("UPDATE users SET plausible_level = ?, plausible_since_ms = ? WHERE id = ?");
     q.Bind(1, static_cast<long long>(level.level)).Bind(2, level.sinceMs).Bind(3, userId).Run();
@@ -508,14 +585,8 @@ AccountBalance SqliteStorage::Account(long long userId, const std::string& today
       "SELECT coin_total, freeze_day, freeze_today, freeze_earlier, withdrawn_coins "
       "FROM users WHERE id = ?");
   q.Bind(1, userId);
-  AccountBalance b;
-  if (!q.Step()) return b;
-  b.coinTotal = q.Int(0);
-  bool sameDay = q.Text(1) == today;
-  b.freezeToday = sameDay ? q.Int(2) : 0;
-  b.freezeYesterday = q.Int(3) + (sameDay ? 0 : q.Int(2));
-  b.withdrawnCoins = q.Int(4);
-  return b;
+  if (!q.Step()) return AccountBalance{};
+  return AccountBalance::Of(q.Int(0), q.Text(1) == today, q.Int(2), q.Int(3), q.Int(4));
 }
 
 void SqliteStorage::RollFreeze(long long userId, const std::string& today) {

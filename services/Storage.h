@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,11 @@ struct AccountBalance {
   long long freezeToday = 0;      // held back today
   long long freezeYesterday = 0;  // held back on earlier days, ready to take
   long long withdrawnCoins = 0;   // coupons paid out so far
+
+  // From a player's stored pots: what was held back on the day of the last hold (sameDay when
+  // that day is today) and before it.
+  static AccountBalance Of(long long coinTotal, bool sameDay, long long heldOnItsDay,
+                           long long heldBefore, long long withdrawnCoins);
 };
 
 struct PacketGrant {
@@ -60,6 +66,11 @@ struct AdImpression {
 struct PlausibleLevel {
   int level = 1;
   long long sinceMs = 0;  // the server time that level was reached by
+
+  // Takes the level the documents claim (0: none): a lower one as it is, a higher one as far as
+  // one level per msPerLevel since the last level allows, time not used carrying over. True
+  // when the level changed; held when the claim was cut short.
+  bool Claim(int claimedLevel, long long msPerLevel, long long nowMs, bool& held);
 };
 enum class GrantOutcome { kGranted, kAlreadyTaken, kVerificationUsed };
 enum class WithdrawOutcome { kOk, kNotEnough, kDayLimit, kLifeLimit, kCaptchaMissing };
@@ -115,7 +126,16 @@ class Storage {
  public:
   static constexpr int kContentSlots = 8;
 
+  // The store the services' settings name: database "" for SQLite in dataDir
+  // (services.sqlite3), "postgresql://..." (or "postgres://...") for a PostgreSQL database
+  // that several service processes may share. Throws std::runtime_error when it cannot open.
+  static std::unique_ptr<Storage> Open(const std::string& database, const std::string& dataDir);
+
   virtual ~Storage() = default;
+
+  // True when even a read may wait (a database server across the network): then no store call
+  // is made on an I/O thread.
+  virtual bool ReadsWait() const { return false; }
 
   // Remembers an accepted signed request while its timestamp is less than keepSeconds old, and
   // calls done (on a thread of the store's own) with true when it is new, false when it was
@@ -124,6 +144,8 @@ class Storage {
   virtual void RememberRequest(long long userId, long long timestamp, long long nonce,
                                long long keepSeconds, long long now,
                                std::function<void(std::optional<bool> fresh)> done) = 0;
+  // How many accepted requests the replay memory keeps in the database (tests, monitoring).
+  virtual long long RememberedRequests() = 0;
 
   // The WeChat service: creates the account bound to newSecretHash, or checks that a known
   // account is asked for with the secret it was bound to (secretHash; "" when none was given).

@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
   services::ServicesOptions options;
   app.add_option("--host", options.host, "address to listen on")->capture_default_str();
   app.add_option("--port", options.port, "port, 0 picks a free one")->capture_default_str();
-  app.add_option("--data", options.dataDir, "folder of the database")->required();
+  app.add_option("--data", options.dataDir, "folder of the SQLite database");
+  app.add_option("--database", options.database,
+                 "postgresql://... : a PostgreSQL database instead, which several service "
+                 "processes may share (default: the settings' \"database\", else SQLite)");
   app.add_option("--settings", options.settingsFile,
                  "the services' settings file (default: packaged data/services/settings.json)");
   app.add_option("--cdn", options.cdnDir, "folder served as the CDN (default: packaged data/cdn)");
