@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "ServicesFixture.h"
-#include "services/SqliteStorage.h"
 
 namespace servicestest {
 namespace {
@@ -54,9 +53,9 @@ TEST_F(ConcurrencyTest, FiftyClientsGrantAndWithdrawWithBalancedLedgers) {
   }
   for (auto& t : threads) t.join();
 
-  services::SqliteStorage storage(DatabasePath());
+  auto storage = OpenStorage();
   for (int i = 0; i < kClients; ++i) {
-    auto audit = storage.Audit(ids[static_cast<size_t>(i)]);
+    auto audit = storage->Audit(ids[static_cast<size_t>(i)]);
     EXPECT_EQ(paid[static_cast<size_t>(i)], 4 * 1040) << "client " << i;
     EXPECT_EQ(audit.withdrawals, withdrawn[static_cast<size_t>(i)]);
     EXPECT_EQ(audit.balance,
