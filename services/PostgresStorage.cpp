@@ -116,9 +116,19 @@ CREATE TABLE IF NOT EXISTS ad_impressions (
 CREATE INDEX IF NOT EXISTS ad_impressions_time ON ad_impressions(served_at_ms);
 )sql";
 
+// The SET list of a packet's payment: the coupons held back on a day before today move to the
+// earlier pot, then the packet's coins are paid and its held-back part added to today's.
+std::string RollAndPay(const std::string& today, const std::string& coins,
+                       const std::string& held) {
+  return "freeze_earlier = freeze_earlier + CASE WHEN freeze_day <> " + today +
+         " THEN freeze_today ELSE 0 END, freeze_today = CASE WHEN freeze_day <> " + today +
+         " THEN 0 ELSE freeze_today END + " + held + "::BIGINT, freeze_day = " + today +
+         ", coin_total = coin_total + " + coins + "::BIGINT, packets_granted = packets_granted + 1";
+}
+
 // Every statement, prepared on each connection under its name.
-const std::unordered_map<std::string, const char*>& Statements() {
-  static const std::unordered_map<std::string, const char*> statements = {
+const std::unordered_map<std::string, std::string>& Statements() {
+  static const std::unordered_map<std::string, std::string> statements = {
       {"replay_insert",
        "INSERT INTO replay_entries(ts, user_id, nonce) "
        "SELECT * FROM unnest($1::BIGINT[], $2::BIGINT[], $3::BIGINT[]) "
@@ -135,10 +145,11 @@ const std::unordered_map<std::string, const char*>& Statements() {
       {"impression_insert",
        "INSERT INTO ad_impressions(id, ad_unit, ecpm, served_at_ms) VALUES ($1, $2, $3, $4)"},
       {"impression_find",
-       "SELECT ad_unit, ecpm, served_at_ms, completed FROM ad_impressions WHERE id = $1 "
-       "FOR UPDATE"},
+       "SELECT ad_unit, ecpm, served_at_ms, completed FROM ad_impressions WHERE id = $1"},
       {"impression_complete",
-       "UPDATE ad_impressions SET completed = 1 WHERE id = $1 AND completed = 0"},
+       "UPDATE ad_impressions SET completed = 1 "
+       "WHERE id = $1 AND completed = 0 AND served_at_ms <= $2 "
+       "RETURNING ad_unit, ecpm, served_at_ms"},
       {"impression_expire", "DELETE FROM ad_impressions WHERE served_at_ms < $1"},
       {"user_by_open_id", "SELECT id FROM users WHERE open_id = $1"},
       {"user_insert",
@@ -162,8 +173,12 @@ const std::unordered_map<std::string, const char*>& Statements() {
        "OR sessions.code_issued_at - excluded.code_issued_at > $6"},
       {"session_find", "SELECT user_id, signing_key FROM sessions WHERE token_hash = $1"},
       {"contents_find", "SELECT slot, body FROM contents WHERE user_id = $1"},
-      {"content_save",
-       "INSERT INTO contents(user_id, slot, body, updated_at) VALUES ($1, $2, $3, $4) "
+      // The documents and, when it changed, the plausible level, in one statement.
+      {"contents_save",
+       "WITH level AS (UPDATE users SET plausible_level = $4, plausible_since_ms = $5 "
+       "WHERE id = $1 AND $6::BOOLEAN) "
+       "INSERT INTO contents(user_id, slot, body, updated_at) "
+       "SELECT $1, d.slot, d.body, $7 FROM unnest($2::INTEGER[], $3::TEXT[]) AS d(slot, body) "
        "ON CONFLICT (user_id, slot) DO UPDATE SET body = excluded.body, "
        "updated_at = excluded.updated_at"},
       {"level_find", "SELECT plausible_level, plausible_since_ms FROM users WHERE id = $1"},
@@ -180,11 +195,21 @@ const std::unordered_map<std::string, const char*>& Statements() {
       {"ledger_add",
        "INSERT INTO ledger(user_id, kind, coins, \"freeze\", created_at) "
        "VALUES ($1, $2, $3, $4, $5)"},
-      {"free_packet_mark",
-       "UPDATE users SET free_packet_taken = 1 WHERE id = $1 AND free_packet_taken = 0"},
-      {"packet_pay",
-       "UPDATE users SET coin_total = coin_total + $1, freeze_today = freeze_today + $2, "
-       "packets_granted = packets_granted + 1 WHERE id = $3"},
+      // A packet in one statement: the grant (free packet not taken yet; verification id not
+      // spent before), the held-back coupons of earlier days moved on, the payment and its
+      // ledger line; nothing when the condition fails.
+      {"free_grant", "WITH paid AS (UPDATE users SET free_packet_taken = 1, " +
+                         RollAndPay("$1", "$2", "$3") +
+                         " WHERE id = $4 AND free_packet_taken = 0 RETURNING id) "
+                         "INSERT INTO ledger(user_id, kind, coins, \"freeze\", created_at) "
+                         "SELECT id, 'first_packet', $2, $3, $5 FROM paid"},
+      {"video_grant",
+       "WITH spent AS (INSERT INTO used_once(kind, id, expires_at) VALUES ('stid', $1, $2) "
+       "ON CONFLICT DO NOTHING RETURNING 1), paid AS (UPDATE users SET " +
+           RollAndPay("$3", "$4", "$5") +
+           " WHERE id = $6 AND EXISTS (SELECT 1 FROM spent) RETURNING id) "
+           "INSERT INTO ledger(user_id, kind, coins, \"freeze\", created_at) "
+           "SELECT id, 'video_packet', $4, $5, $7 FROM paid"},
       {"frozen_find", "SELECT freeze_earlier FROM users WHERE id = $1"},
       {"frozen_take",
        "UPDATE users SET coin_total = coin_total + freeze_earlier, freeze_earlier = 0 "
@@ -199,17 +224,27 @@ const std::unordered_map<std::string, const char*>& Statements() {
       {"captcha_answer",
        "UPDATE captcha SET target = NULL, pass_key = CASE WHEN $1 THEN $2 ELSE pass_key END, "
        "passed_at = CASE WHEN $1 THEN $3 ELSE passed_at END WHERE user_id = $4"},
-      {"captcha_pass", "SELECT pass_key, passed_at FROM captcha WHERE user_id = $1"},
-      {"captcha_spend", "UPDATE captcha SET pass_key = NULL WHERE user_id = $1"},
+      // What a withdrawal checks, with the player's row locked until it commits.
+      {"withdraw_check",
+       "SELECT u.coin_total, "
+       "(SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id AND w.tier_code = $2), "
+       "(SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id AND w.tier_code = $2 "
+       "AND w.day = $3), c.pass_key, c.passed_at "
+       "FROM users u LEFT JOIN captcha c ON c.user_id = u.id WHERE u.id = $1 FOR UPDATE OF u"},
+      // The debit (never below zero), the withdrawal, the captcha pass spent and the ledger.
+      {"withdraw_make",
+       "WITH debited AS (UPDATE users SET coin_total = coin_total - $2::BIGINT, "
+       "withdrawn_coins = withdrawn_coins + $2::BIGINT "
+       "WHERE id = $1 AND coin_total >= $2::BIGINT RETURNING id), "
+       "recorded AS (INSERT INTO withdrawals(user_id, tier_code, coins, amount, day, created_at) "
+       "SELECT id, $3, $2, $4, $5, $6 FROM debited), "
+       "spent AS (UPDATE captcha SET pass_key = NULL "
+       "WHERE user_id = $1 AND EXISTS (SELECT 1 FROM debited)) "
+       "INSERT INTO ledger(user_id, kind, coins, \"freeze\", created_at) "
+       "SELECT id, 'withdrawal', -$2::BIGINT, 0, $6 FROM debited"},
       {"withdraw_counts",
        "SELECT COUNT(*), COALESCE(SUM(CASE WHEN day = $1 THEN 1 ELSE 0 END), 0) "
        "FROM withdrawals WHERE user_id = $2 AND tier_code = $3"},
-      {"withdraw_debit",
-       "UPDATE users SET coin_total = coin_total - $1, withdrawn_coins = withdrawn_coins + $1 "
-       "WHERE id = $2 AND coin_total >= $1"},
-      {"withdraw_record",
-       "INSERT INTO withdrawals(user_id, tier_code, coins, amount, day, created_at) "
-       "VALUES ($1, $2, $3, $4, $5, $6)"},
       {"withdraw_total", "SELECT COUNT(*) FROM withdrawals WHERE user_id = $1"},
       {"withdraw_page",
        "SELECT coins, amount, created_at FROM withdrawals WHERE user_id = $1 "
@@ -247,6 +282,21 @@ std::string ArrayText(const std::vector<long long>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) text += ',';
     text += std::to_string(values[i]);
+  }
+  return text + "}";
+}
+
+// A text array parameter: every element quoted, with its quotes and backslashes escaped.
+std::string ArrayText(const std::vector<std::string>& values) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ',';
+    text += '"';
+    for (char c : values[i]) {
+      if (c == '"' || c == '\\') text += '\\';
+      text += c;
+    }
+    text += '"';
   }
   return text + "}";
 }
@@ -297,7 +347,7 @@ std::unique_ptr<pqxx::connection> PostgresStorage::Connect() {
 }
 
 template <typename Attempt>
-auto PostgresStorage::Retry(Attempt attempt) {
+auto PostgresStorage::Retry(Attempt attempt, bool againWhenCut) {
   for (int tries = 1;; ++tries) {
     Lease lease(*this);
     try {
@@ -317,9 +367,10 @@ auto PostgresStorage::Retry(Attempt attempt) {
       lease.Discard();
       throw PostgresError(e.what());
     } catch (const pqxx::broken_connection& e) {
-      // Gone before the commit: the transaction was rolled back with it.
+      // Gone before a transaction's commit, it was rolled back with it; a statement that commits
+      // by itself may have landed, and is not sent again.
       lease.Discard();
-      if (tries >= kMaxAttempts) throw PostgresError(e.what());
+      if (!againWhenCut || tries >= kMaxAttempts) throw PostgresError(e.what());
     } catch (const pqxx::failure& e) {
       throw PostgresError(e.what());
     }
@@ -329,18 +380,32 @@ auto PostgresStorage::Retry(Attempt attempt) {
 
 template <typename Body>
 auto PostgresStorage::Read(Body body) {
-  return Retry([&](pqxx::connection& c) {
-    pqxx::nontransaction tx(c);
-    return body(tx);
-  });
+  return Retry(
+      [&](pqxx::connection& c) {
+        pqxx::nontransaction tx(c);
+        return body(tx);
+      },
+      true);
+}
+
+template <typename Body>
+auto PostgresStorage::Once(Body body) {
+  return Retry(
+      [&](pqxx::connection& c) {
+        pqxx::nontransaction tx(c);
+        return body(tx);
+      },
+      false);
 }
 
 template <typename Body>
 auto PostgresStorage::Transact(Body body) {
-  return Retry([&](pqxx::connection& c) {
-    pqxx::work tx(c);
-    return body(tx);
-  });
+  return Retry(
+      [&](pqxx::connection& c) {
+        pqxx::work tx(c);
+        return body(tx);
+      },
+      true);
 }
 
 PostgresStorage::PostgresStorage(const std::string& address) : address_(address) {
@@ -485,28 +550,28 @@ WechatAuthorization PostgresStorage::AuthorizeWechat(const std::string& account,
 }
 
 void PostgresStorage::ServeImpression(const AdImpression& impression) {
-  Transact([&](pqxx::work& tx) {
-    tx.exec_prepared("impression_insert", impression.id, impression.adUnitId, impression.ecpm,
-                     impression.servedAtMs);
-    tx.commit();
-    return 0;
+  Once([&](pqxx::nontransaction& tx) {
+    return tx.exec_prepared("impression_insert", impression.id, impression.adUnitId,
+                            impression.ecpm, impression.servedAtMs);
   });
 }
 
 ImpressionOutcome PostgresStorage::CompleteImpression(const std::string& id, long long nowMs,
                                                       long long minWatchMs, AdImpression& out) {
-  return Transact([&](pqxx::work& tx) {
+  return Once([&](pqxx::nontransaction& tx) {
+    // Completed only once, and only after the watch time: the update's condition decides.
+    auto done = tx.exec_prepared("impression_complete", id, nowMs - minWatchMs);
+    if (!done.empty()) {
+      out = AdImpression{id, done[0][0].as<std::string>(), done[0][1].as<std::string>(),
+                         done[0][2].as<long long>()};
+      return ImpressionOutcome::kCompleted;
+    }
     auto r = tx.exec_prepared("impression_find", id);
     if (r.empty()) return ImpressionOutcome::kUnknown;
     out = AdImpression{id, r[0][0].as<std::string>(), r[0][1].as<std::string>(),
                        r[0][2].as<long long>()};
-    if (r[0][3].as<int>() != 0) return ImpressionOutcome::kAlreadyCompleted;
-    if (nowMs - out.servedAtMs < minWatchMs) return ImpressionOutcome::kTooEarly;
-    if (tx.exec_prepared("impression_complete", id).affected_rows() != 1) {
-      return ImpressionOutcome::kAlreadyCompleted;
-    }
-    tx.commit();
-    return ImpressionOutcome::kCompleted;
+    return r[0][3].as<int>() != 0 ? ImpressionOutcome::kAlreadyCompleted
+                                  : ImpressionOutcome::kTooEarly;
   });
 }
 
@@ -595,17 +660,20 @@ PlausibleLevel PostgresStorage::Level(long long userId) {
 PlausibleLevel PostgresStorage::SaveContents(
     long long userId, const std::vector<std::pair<int, std::string>>& documents, int claimedLevel,
     long long msPerLevel, long long nowMs, bool& held) {
+  std::vector<long long> slots;
+  std::vector<std::string> bodies;
+  for (const auto& [slot, body] : documents) {
+    slots.push_back(slot);
+    bodies.push_back(body);
+  }
   return Transact([&](pqxx::work& tx) {
-    held = false;
+    // Locked: two saves of one player take their level claims one after the other.
     PlausibleLevel level;
     auto r = tx.exec_prepared("level_lock", userId);
     if (!r.empty()) level = PlausibleLevel{r[0][0].as<int>(), r[0][1].as<long long>()};
-    if (level.Claim(claimedLevel, msPerLevel, nowMs, held)) {
-      tx.exec_prepared("level_save", level.level, level.sinceMs, userId);
-    }
-    for (const auto& [slot, body] : documents) {
-      tx.exec_prepared("content_save", userId, slot, body, nowMs / 1000);
-    }
+    const bool changed = level.Claim(claimedLevel, msPerLevel, nowMs, held);
+    tx.exec_prepared("contents_save", userId, ArrayText(slots), ArrayText(bodies), level.level,
+                     level.sinceMs, changed, nowMs / 1000);
     tx.commit();
     return level;
   });
@@ -633,15 +701,11 @@ void PostgresStorage::Ledger(pqxx::transaction_base& tx, long long userId, const
 
 GrantOutcome PostgresStorage::GrantFreePacket(long long userId, PacketGrant grant,
                                               const std::string& today, long long now) {
-  return Transact([&](pqxx::work& tx) {
-    if (tx.exec_prepared("free_packet_mark", userId).affected_rows() != 1) {
-      return GrantOutcome::kAlreadyTaken;
-    }
-    RollFreeze(tx, userId, today);
-    tx.exec_prepared("packet_pay", grant.coins, grant.freeze, userId);
-    Ledger(tx, userId, "first_packet", grant.coins, grant.freeze, now);
-    tx.commit();
-    return GrantOutcome::kGranted;
+  return Once([&](pqxx::nontransaction& tx) {
+    return tx.exec_prepared("free_grant", today, grant.coins, grant.freeze, userId, now)
+                       .affected_rows() == 1
+               ? GrantOutcome::kGranted
+               : GrantOutcome::kAlreadyTaken;
   });
 }
 
@@ -649,16 +713,13 @@ GrantOutcome PostgresStorage::GrantVerifiedPacket(long long userId, PacketGrant 
                                                   const std::string& verificationId,
                                                   long long verificationExpiresAt,
                                                   const std::string& today, long long now) {
-  return Transact([&](pqxx::work& tx) {
-    if (!SpendOnce(tx, "stid", verificationId, verificationExpiresAt)) {
-      return GrantOutcome::kVerificationUsed;
-    }
-    tx.exec_prepared("user_lock", userId);
-    RollFreeze(tx, userId, today);
-    tx.exec_prepared("packet_pay", grant.coins, grant.freeze, userId);
-    Ledger(tx, userId, "video_packet", grant.coins, grant.freeze, now);
-    tx.commit();
-    return GrantOutcome::kGranted;
+  // A concurrent spender of the same id waits for this statement's commit, then finds it spent.
+  return Once([&](pqxx::nontransaction& tx) {
+    return tx.exec_prepared("video_grant", verificationId, verificationExpiresAt, today,
+                            grant.coins, grant.freeze, userId, now)
+                       .affected_rows() == 1
+               ? GrantOutcome::kGranted
+               : GrantOutcome::kVerificationUsed;
   });
 }
 
@@ -679,10 +740,8 @@ long long PostgresStorage::TakeFrozenCoins(long long userId, const std::string& 
 }
 
 void PostgresStorage::StartCaptcha(long long userId, double target, long long now) {
-  Transact([&](pqxx::work& tx) {
-    tx.exec_prepared("captcha_start", userId, target, now);
-    tx.commit();
-    return 0;
+  Once([&](pqxx::nontransaction& tx) {
+    return tx.exec_prepared("captcha_start", userId, target, now);
   });
 }
 
@@ -703,34 +762,27 @@ bool PostgresStorage::PassCaptcha(long long userId, double answer, double tolera
 WithdrawOutcome PostgresStorage::Withdraw(const WithdrawOrder& order) {
   return Transact([&](pqxx::work& tx) {
     // The player's row lock orders this withdrawal after any other of the player's: the counts
-    // and the balance read below cannot change before it commits.
-    auto locked = tx.exec_prepared("user_lock", order.userId);
-    if (order.dayLimit > 0 || order.lifeLimit > 0) {
-      auto r = tx.exec_prepared("withdraw_counts", order.today, order.userId, order.tierCode);
-      if (order.lifeLimit > 0 && r[0][0].as<long long>() >= order.lifeLimit) {
-        return WithdrawOutcome::kLifeLimit;
-      }
-      if (order.dayLimit > 0 && r[0][1].as<long long>() >= order.dayLimit) {
-        return WithdrawOutcome::kDayLimit;
-      }
+    // and the balance read here cannot change before it commits.
+    auto r = tx.exec_prepared("withdraw_check", order.userId, order.tierCode, order.today);
+    if (r.empty()) return WithdrawOutcome::kNotEnough;
+    const auto& row = r[0];
+    if (order.lifeLimit > 0 && row[1].as<long long>() >= order.lifeLimit) {
+      return WithdrawOutcome::kLifeLimit;
     }
-    if (locked.empty() || locked[0][0].as<long long>() < order.costCoins) {
+    if (order.dayLimit > 0 && row[2].as<long long>() >= order.dayLimit) {
+      return WithdrawOutcome::kDayLimit;
+    }
+    if (row[0].as<long long>() < order.costCoins) return WithdrawOutcome::kNotEnough;
+    if (order.captchaRequired &&
+        (row[3].is_null() || row[3].as<std::string>() != order.captchaKey ||
+         row[4].as<long long>() < order.captchaNotBefore)) {
+      return WithdrawOutcome::kCaptchaMissing;
+    }
+    if (tx.exec_prepared("withdraw_make", order.userId, order.costCoins, order.tierCode,
+                         order.amountYuan, order.today, order.now)
+            .affected_rows() != 1) {
       return WithdrawOutcome::kNotEnough;
     }
-    if (order.captchaRequired) {
-      auto r = tx.exec_prepared("captcha_pass", order.userId);
-      if (r.empty() || r[0][0].is_null() || r[0][0].as<std::string>() != order.captchaKey ||
-          r[0][1].as<long long>() < order.captchaNotBefore) {
-        return WithdrawOutcome::kCaptchaMissing;
-      }
-    }
-    if (tx.exec_prepared("withdraw_debit", order.costCoins, order.userId).affected_rows() != 1) {
-      return WithdrawOutcome::kNotEnough;
-    }
-    tx.exec_prepared("withdraw_record", order.userId, order.tierCode, order.costCoins,
-                     order.amountYuan, order.today, order.now);
-    tx.exec_prepared("captcha_spend", order.userId);
-    Ledger(tx, order.userId, "withdrawal", -order.costCoins, 0, order.now);
     tx.commit();
     return WithdrawOutcome::kOk;
   });
@@ -769,29 +821,23 @@ std::vector<WithdrawalNotice> PostgresStorage::RecentWithdrawals(int limit) {
 
 void PostgresStorage::SaveEcpm(long long userId, std::optional<double> ecpm,
                                std::optional<double> firstEcpm, std::optional<long long> levels) {
-  Transact([&](pqxx::work& tx) {
-    tx.exec_prepared("ecpm_save", ecpm, firstEcpm, levels, userId);
-    tx.commit();
-    return 0;
+  Once([&](pqxx::nontransaction& tx) {
+    return tx.exec_prepared("ecpm_save", ecpm, firstEcpm, levels, userId);
   });
 }
 
 void PostgresStorage::SaveAttribution(long long userId, const std::optional<std::string>& attrCode,
                                       const std::optional<std::string>& adid,
                                       const std::optional<std::string>& attributionType) {
-  Transact([&](pqxx::work& tx) {
-    tx.exec_prepared("attribution_save", attrCode, adid, attributionType, userId);
-    tx.commit();
-    return 0;
+  Once([&](pqxx::nontransaction& tx) {
+    return tx.exec_prepared("attribution_save", attrCode, adid, attributionType, userId);
   });
 }
 
 void PostgresStorage::RecordAdEvent(long long userId, const AdEventRecord& event) {
-  Transact([&](pqxx::work& tx) {
-    tx.exec_prepared("ad_event_add", userId, event.eventType, event.adSlotId, event.ecpm,
-                     event.data, event.createdAt);
-    tx.commit();
-    return 0;
+  Once([&](pqxx::nontransaction& tx) {
+    return tx.exec_prepared("ad_event_add", userId, event.eventType, event.adSlotId, event.ecpm,
+                            event.data, event.createdAt);
   });
 }
 

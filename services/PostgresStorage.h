@@ -108,13 +108,17 @@ class PostgresStorage : public Storage {
 
   std::unique_ptr<pqxx::connection> Connect();
   void Migrate();
-  // Runs attempt(connection) until it neither meets a serialization failure, a deadlock nor a
-  // broken connection, a few times at most; other failures go to the caller as PostgresError.
+  // Runs attempt(connection) until it meets neither a serialization failure nor a deadlock (nor,
+  // when againWhenCut, a broken connection), a few times at most; other failures go to the
+  // caller as PostgresError.
   template <typename Attempt>
-  auto Retry(Attempt attempt);
-  // One read-only statement or a few, outside a transaction.
+  auto Retry(Attempt attempt, bool againWhenCut);
+  // Statements that commit each by itself: reads or deletes, which may be sent again...
   template <typename Body>
   auto Read(Body body);
+  // ...and one write, which is not sent again once the connection was cut under it.
+  template <typename Body>
+  auto Once(Body body);
   // A transaction: body(tx) commits it, or it is rolled back.
   template <typename Body>
   auto Transact(Body body);

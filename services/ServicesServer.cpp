@@ -1,5 +1,6 @@
 #include "services/ServicesServer.h"
 
+#include <sched.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -25,7 +26,11 @@ bool IsCdnPath(const std::string& path) {
          path.compare(path.size() - 5, 5, ".json") == 0;
 }
 
+// The cores this process may run on (a process pinned to a few has those few).
 int Cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
@@ -103,7 +108,10 @@ bool ServicesServer::Start() {
   auto impl = std::make_unique<Impl>(std::move(*settings), options_, std::move(storage));
   Impl* self = impl.get();
   const int ioThreads = options_.ioThreads > 0 ? options_.ioThreads : std::clamp(Cores() / 2, 1, 8);
-  const int workers = options_.workerThreads > 0 ? options_.workerThreads : std::max(4, Cores());
+  // Workers on a database server mostly wait for its answers: a few per core then.
+  const int perCore = impl->storage->ReadsWait() ? 8 : 1;
+  const int workers =
+      options_.workerThreads > 0 ? options_.workerThreads : std::max(4, perCore * Cores());
   impl->front = std::make_unique<HttpFront>(
       [self](ApiRequest request, ApiExchange exchange) {
         self->Answer(std::move(request), std::move(exchange));

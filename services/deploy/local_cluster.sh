@@ -16,9 +16,10 @@
 #
 # It prints "balancer http://127.0.0.1:PORT" once every process answers through the balancer.
 # Without COMMAND it then waits for Ctrl-C (SIGINT) or SIGTERM; with one, it runs COMMAND with
-# RP_BALANCER_URL, RP_DATABASE (the database address, "" for SQLite), RP_SERVICE_URLS (the
-# processes' own addresses, space-separated) and RP_SERVICE_PIDS in its environment, then stops
-# everything and exits with COMMAND's status.
+# RP_BALANCER_URL, RP_DATABASE (the database address, "" for SQLite), RP_DATA_DIR (the SQLite
+# data folder, "" for PostgreSQL), RP_SERVICE_URLS (the processes' own addresses, space-
+# separated) and RP_SERVICE_PIDS in its environment, then stops everything and exits with
+# COMMAND's status.
 #
 # Needs postgresql and haproxy (scripts/bootstrap installs both). PostgreSQL runs as the system
 # user postgres when this runs as root (see postgres_cluster.sh).
@@ -174,5 +175,7 @@ fi
 status=0
 export RP_BALANCER_URL="$balancer" RP_DATABASE="$database" RP_SERVICE_URLS="${urls[*]}"
 export RP_SERVICE_PIDS="${pids[*]}"
+export RP_DATA_DIR=""
+[ "$sqlite" -eq 0 ] || RP_DATA_DIR="$work/data"
 (others "${command[@]}") || status=$?
 exit "$status"
