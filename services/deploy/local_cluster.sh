@@ -68,7 +68,7 @@ ulimit -n "$(ulimit -Hn)"
 
 database=""
 if [ "$sqlite" -eq 0 ]; then
-  database="$("$root/services/deploy/postgres_cluster.sh" start "$work/postgres")"
+  database="$("$root/services/deploy/postgres_cluster.sh" start "$work/postgres" ${RP_CLUSTER_FAST:+--fast})"
 fi
 
 # The cores: K per process from the top, the rest for everything else.
