@@ -69,6 +69,8 @@ class ApiRouter {
   void Admit(std::shared_ptr<Pending> pending);
   // The checks of a signed request that need no write; its (player, ts, nc) when it passes.
   std::optional<ApiReply> Authenticate(ApiCall& call, long long& ts, long long& nonce);
+  // Runs the endpoint here: its reply, or an error envelope for a failure.
+  static ApiReply Handle(Pending& pending);
   // Runs the endpoint here and answers.
   void Run(const std::shared_ptr<Pending>& pending);
 

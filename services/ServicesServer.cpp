@@ -116,8 +116,18 @@ bool ServicesServer::Start() {
       [self](ApiRequest request, ApiExchange exchange) {
         self->Answer(std::move(request), std::move(exchange));
       },
-      [self] { return ServerClock::HttpDate(self->clock.NowSeconds()); }, options_.limits,
-      ioThreads, workers);
+      [self] {
+        // Formatted once a second on each I/O thread.
+        thread_local long long second = -1;
+        thread_local std::string text;
+        const long long now = self->clock.NowSeconds();
+        if (now != second) {
+          second = now;
+          text = ServerClock::HttpDate(now);
+        }
+        return text;
+      },
+      options_.limits, ioThreads, workers);
   if (!impl->front->Listen(options_.host, options_.port, error)) {
     spdlog::error("services: cannot listen on {}:{}: {}", options_.host, options_.port, error);
     return false;

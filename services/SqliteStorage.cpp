@@ -176,20 +176,74 @@ void CreateOwnerOnly(const std::string& path) {
 
 }  // namespace
 
-SqliteStorage::ReadLease::ReadLease(SqliteStorage& owner) : owner_(owner) {
+namespace {
+
+// The connection of the read group open on this thread, and its store.
+thread_local SqliteConnection* groupConnection = nullptr;
+thread_local const void* groupStore = nullptr;
+
+}  // namespace
+
+std::unique_ptr<SqliteConnection> SqliteStorage::TakeReader() {
   {
-    std::lock_guard lock(owner_.poolMutex_);
-    if (!owner_.readers_.empty()) {
-      connection_ = std::move(owner_.readers_.back());
-      owner_.readers_.pop_back();
+    std::lock_guard lock(poolMutex_);
+    if (!readers_.empty()) {
+      auto reader = std::move(readers_.back());
+      readers_.pop_back();
+      return reader;
     }
   }
-  if (!connection_) connection_ = std::make_unique<SqliteConnection>(owner_.path_, false);
+  return std::make_unique<SqliteConnection>(path_, false);
+}
+
+void SqliteStorage::GiveBack(std::unique_ptr<SqliteConnection> reader) {
+  std::lock_guard lock(poolMutex_);
+  readers_.push_back(std::move(reader));
+}
+
+SqliteStorage::ReadLease::ReadLease(SqliteStorage& owner) : owner_(owner) {
+  if (groupStore == &owner_) {
+    connection_ = groupConnection;
+  } else {
+    owned_ = owner_.TakeReader();
+    connection_ = owned_.get();
+  }
 }
 
 SqliteStorage::ReadLease::~ReadLease() {
-  std::lock_guard lock(owner_.poolMutex_);
-  owner_.readers_.push_back(std::move(connection_));
+  if (owned_) owner_.GiveBack(std::move(owned_));
+}
+
+// One read transaction for the reads of this thread while it lives: taking the log's read lock
+// is most of what a small read costs, and with many threads it is where they queue.
+class SqliteStorage::Group : public ReadGroup {
+ public:
+  explicit Group(SqliteStorage& owner) : owner_(owner), reader_(owner.TakeReader()) {
+    reader_->Prepare("BEGIN").Run();
+    groupConnection = reader_.get();
+    groupStore = &owner_;
+  }
+  ~Group() override {
+    groupConnection = nullptr;
+    groupStore = nullptr;
+    try {
+      reader_->Prepare("COMMIT").Run();
+      owner_.GiveBack(std::move(reader_));
+    } catch (const SqliteError&) {
+      // A connection whose transaction does not end is not used again.
+    }
+  }
+  Group(const Group&) = delete;
+  Group& operator=(const Group&) = delete;
+
+ private:
+  SqliteStorage& owner_;
+  std::unique_ptr<SqliteConnection> reader_;
+};
+
+std::unique_ptr<Storage::ReadGroup> SqliteStorage::GroupReads() {
+  if (groupStore != nullptr) return nullptr;  // inside one already
+  return std::make_unique<Group>(*this);
 }
 
 SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {

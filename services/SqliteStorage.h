@@ -30,6 +30,7 @@ class SqliteStorage : public Storage {
                        long long keepSeconds, long long now,
                        std::function<void(std::optional<bool>)> done) override;
   long long RememberedRequests() override;
+  std::unique_ptr<ReadGroup> GroupReads() override;
   WechatAuthorization AuthorizeWechat(const std::string& account, const std::string& secretHash,
                                       const std::string& newSecretHash, long long now) override;
   void ServeImpression(const AdImpression& impression) override;
@@ -74,7 +75,8 @@ class SqliteStorage : public Storage {
   LedgerAudit Audit(long long userId) override;
 
  private:
-  // A reader connection borrowed from the pool for one operation.
+  // A reader connection borrowed from the pool for one operation, or the one of this thread's
+  // read group.
   class ReadLease {
    public:
     explicit ReadLease(SqliteStorage& owner);
@@ -82,12 +84,16 @@ class SqliteStorage : public Storage {
     ReadLease(const ReadLease&) = delete;
     ReadLease& operator=(const ReadLease&) = delete;
     SqliteConnection& operator*() { return *connection_; }
-    SqliteConnection* operator->() { return connection_.get(); }
+    SqliteConnection* operator->() { return connection_; }
 
    private:
     SqliteStorage& owner_;
-    std::unique_ptr<SqliteConnection> connection_;
+    std::unique_ptr<SqliteConnection> owned_;
+    SqliteConnection* connection_ = nullptr;
   };
+  class Group;
+  std::unique_ptr<SqliteConnection> TakeReader();
+  void GiveBack(std::unique_ptr<SqliteConnection> reader);
 
   void Migrate();
   // On the replay writer's thread: answers a batch from the memory and appends its new entries

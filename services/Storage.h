@@ -137,6 +137,14 @@ class Storage {
   // is made on an I/O thread.
   virtual bool ReadsWait() const { return false; }
 
+  // While the object returned lives, the reads this thread makes share one read transaction (one
+  // snapshot of the database) where the store gains from it; nullptr where it does not.
+  class ReadGroup {
+   public:
+    virtual ~ReadGroup() = default;
+  };
+  virtual std::unique_ptr<ReadGroup> GroupReads() { return nullptr; }
+
   // Remembers an accepted signed request while its timestamp is less than keepSeconds old, and
   // calls done (on a thread of the store's own) with true when it is new, false when it was
   // accepted before (a replay); a failing store answers nullopt. Older entries are cleaned as it
