@@ -45,6 +45,7 @@ struct FrontState {
   std::vector<std::unique_ptr<LoopInbox>> inboxes;  // one per loop
   HttpFront::Handler handler;
   HttpFront::DateSource date;
+  HttpFront::BurstScope burstScope;
   HttpLimits limits;
   std::unique_ptr<net::thread_pool> workers;
   std::atomic<bool> stopping{false};
@@ -53,7 +54,8 @@ struct FrontState {
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 };
 
-// Runs task on loop i, from any thread.
+// Runs task on loop i, from any thread; the tasks that gather before the loop comes to them run
+// together, in one burst scope.
 void RunOnLoop(const std::shared_ptr<FrontState>& state, std::size_t i,
                std::function<void()> task) {
   LoopInbox& inbox = *state->inboxes[i];
@@ -71,6 +73,7 @@ void RunOnLoop(const std::shared_ptr<FrontState>& state, std::size_t i,
       tasks.swap(box.tasks);
       box.scheduled = false;
     }
+    const auto scope = state->burstScope ? state->burstScope() : nullptr;
     for (auto& t : tasks) t();
   });
 }
@@ -223,7 +226,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     exchange.resume = [self](ApiExchange::Task task) {
       RunOnLoop(self->state_, self->loop_, std::move(task));
     };
-    state_->handler(std::move(request), std::move(exchange));
+    // Handled with the other requests that arrived in this turn of the loop, in one burst.
+    RunOnLoop(
+        state_, loop_,
+        [state = state_, request = std::move(request), exchange = std::move(exchange)]() mutable {
+          state->handler(std::move(request), std::move(exchange));
+        });
   }
 
   // Answers with an error envelope and closes: what follows in the stream cannot be trusted.
@@ -330,6 +338,10 @@ HttpFront::HttpFront(Handler handler, DateSource date, HttpLimits limits, int io
 
 HttpFront::~HttpFront() {
   Stop();
+}
+
+void HttpFront::SetBurstScope(BurstScope scope) {
+  impl_->state->burstScope = std::move(scope);
 }
 
 bool HttpFront::Listen(const std::string& host, int port, std::string& error) {

@@ -128,6 +128,8 @@ bool ServicesServer::Start() {
         return text;
       },
       options_.limits, ioThreads, workers);
+  impl->front->SetBurstScope(
+      [self]() -> std::shared_ptr<void> { return self->storage->GroupReads(); });
   if (!impl->front->Listen(options_.host, options_.port, error)) {
     spdlog::error("services: cannot listen on {}:{}: {}", options_.host, options_.port, error);
     return false;

@@ -176,14 +176,6 @@ void CreateOwnerOnly(const std::string& path) {
 
 }  // namespace
 
-namespace {
-
-// The connection of the read group open on this thread, and its store.
-thread_local SqliteConnection* groupConnection = nullptr;
-thread_local const void* groupStore = nullptr;
-
-}  // namespace
-
 std::unique_ptr<SqliteConnection> SqliteStorage::TakeReader() {
   {
     std::lock_guard lock(poolMutex_);
@@ -201,31 +193,15 @@ void SqliteStorage::GiveBack(std::unique_ptr<SqliteConnection> reader) {
   readers_.push_back(std::move(reader));
 }
 
-SqliteStorage::ReadLease::ReadLease(SqliteStorage& owner) : owner_(owner) {
-  if (groupStore == &owner_) {
-    connection_ = groupConnection;
-  } else {
-    owned_ = owner_.TakeReader();
-    connection_ = owned_.get();
-  }
-}
-
-SqliteStorage::ReadLease::~ReadLease() {
-  if (owned_) owner_.GiveBack(std::move(owned_));
-}
-
 // One read transaction for the reads of this thread while it lives: taking the log's read lock
-// is most of what a small read costs, and with many threads it is where they queue.
+// is most of what a small read costs, and with many threads it is where they queue. It begins
+// with the first read, so a group without reads costs nothing.
 class SqliteStorage::Group : public ReadGroup {
  public:
-  explicit Group(SqliteStorage& owner) : owner_(owner), reader_(owner.TakeReader()) {
-    reader_->Prepare("BEGIN").Run();
-    groupConnection = reader_.get();
-    groupStore = &owner_;
-  }
+  explicit Group(SqliteStorage& owner) : owner_(owner) { current = this; }
   ~Group() override {
-    groupConnection = nullptr;
-    groupStore = nullptr;
+    current = nullptr;
+    if (!reader_) return;
     try {
       reader_->Prepare("COMMIT").Run();
       owner_.GiveBack(std::move(reader_));
@@ -236,13 +212,41 @@ class SqliteStorage::Group : public ReadGroup {
   Group(const Group&) = delete;
   Group& operator=(const Group&) = delete;
 
+  // The group's connection, its transaction begun.
+  SqliteConnection& Reader() {
+    if (!reader_) {
+      reader_ = owner_.TakeReader();
+      reader_->Prepare("BEGIN").Run();
+    }
+    return *reader_;
+  }
+  const SqliteStorage& Owner() const { return owner_; }
+
+  // The group open on this thread, if any.
+  static thread_local Group* current;
+
  private:
   SqliteStorage& owner_;
   std::unique_ptr<SqliteConnection> reader_;
 };
 
+thread_local SqliteStorage::Group* SqliteStorage::Group::current = nullptr;
+
+SqliteStorage::ReadLease::ReadLease(SqliteStorage& owner) : owner_(owner) {
+  if (Group::current != nullptr && &Group::current->Owner() == &owner_) {
+    connection_ = &Group::current->Reader();
+  } else {
+    owned_ = owner_.TakeReader();
+    connection_ = owned_.get();
+  }
+}
+
+SqliteStorage::ReadLease::~ReadLease() {
+  if (owned_) owner_.GiveBack(std::move(owned_));
+}
+
 std::unique_ptr<Storage::ReadGroup> SqliteStorage::GroupReads() {
-  if (groupStore != nullptr) return nullptr;  // inside one already
+  if (Group::current != nullptr) return nullptr;  // inside one already
   return std::make_unique<Group>(*this);
 }
 
