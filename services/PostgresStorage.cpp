@@ -270,7 +270,8 @@ const std::unordered_map<std::string, std::string>& Statements() {
   return statements;
 }
 
-constexpr int kMaxAttempts = 12;
+// A transaction meeting others is tried again this often at most (some seconds of pauses).
+constexpr int kMaxAttempts = 60;
 // Impressions are kept a day, long past any video.
 constexpr long long kImpressionKeepMs = 24LL * 3600 * 1000;
 // Spent once-only ids and old impressions are deleted once a minute.
@@ -301,10 +302,11 @@ std::string ArrayText(const std::vector<std::string>& values) {
   return text + "}";
 }
 
-// A short random pause before another attempt, growing with the attempts.
+// A random pause before attempt + 1, its bound doubling from 1 ms up to 64 ms, so transactions
+// that keep meeting each other spread out.
 void Backoff(int attempt) {
   thread_local std::minstd_rand random(std::random_device{}());
-  std::uniform_int_distribution<int> spread(0, 1000 * std::min(attempt, 8));
+  std::uniform_int_distribution<int> spread(0, 1000 << std::min(attempt - 1, 6));
   std::this_thread::sleep_for(std::chrono::microseconds(spread(random)));
 }
 

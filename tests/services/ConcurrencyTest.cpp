@@ -1,4 +1,5 @@
-// Many clients at once: packets and withdrawals keep every ledger balanced and never pay twice.
+// Many clients at once: packets and withdrawals keep every ledger balanced and never pay twice
+// (on PostgreSQL at SERIALIZABLE, where they meet serialization failures and try again).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,8 @@ namespace {
 
 class ConcurrencyTest : public ServicesFixture {
  protected:
+  ConcurrencyTest() { serializable_ = true; }
+
   void EditSettings(nlohmann::json& s) override {
     s["withdrawCaptchaRequired"] = false;
     s["withdrawTiers"] = nlohmann::json::array({{{"withdrawCode", "t1"},
@@ -43,11 +46,13 @@ TEST_F(ConcurrencyTest, FiftyClientsGrantAndWithdrawWithBalancedLedgers) {
       for (int round = 0; round < 4; ++round) {
         auto grant =
             c.PostJson("/redPacket/drawAppoint/v2", {{"amount", "1300"}, {"stid", Stid("20")}});
-        if (grant.Records().value("awardFlag", false))
+        EXPECT_EQ(grant.Code(), 6000) << "client " << i << " round " << round;
+        if (grant.Code() == 6000 && grant.Records().value("awardFlag", false))
           paid[static_cast<size_t>(i)] += grant.Records()["coinAmount"].get<long long>();
-        if (c.Get("/account/withdraw/create", {{"withdrawCode", "t1"}}).Code() == 6000) {
-          ++withdrawn[static_cast<size_t>(i)];
-        }
+        // Every round's grant covers its withdrawal: nothing is refused, nothing fails.
+        const int code = c.Get("/account/withdraw/create", {{"withdrawCode", "t1"}}).Code();
+        EXPECT_EQ(code, 6000) << "client " << i << " round " << round;
+        if (code == 6000) ++withdrawn[static_cast<size_t>(i)];
       }
     });
   }
@@ -63,8 +68,6 @@ TEST_F(ConcurrencyTest, FiftyClientsGrantAndWithdrawWithBalancedLedgers) {
     EXPECT_EQ(audit.balance, audit.ledgerCoins);
     EXPECT_EQ(audit.frozen, audit.ledgerFrozen);
     EXPECT_EQ(audit.frozen, 4 * 260);
-    EXPECT_GE(withdrawn[static_cast<size_t>(i)], 3)
-        << "1040 coupons a round covers a withdrawal from round one";
   }
 }
 
@@ -83,7 +86,9 @@ TEST_F(ConcurrencyTest, OnePlayerRacingWithdrawalsNeverGoesBelowZero) {
     threads.emplace_back([&] {
       auto c = NewClient();
       c->SetCredentials(owner->Token(), owner->Key());
-      if (c->Get("/account/withdraw/create", {{"withdrawCode", "t1"}}).Code() == 6000) ++succeeded;
+      const int code = c->Get("/account/withdraw/create", {{"withdrawCode", "t1"}}).Code();
+      EXPECT_TRUE(code == 6000 || code == 7000) << "paid out or not enough, never a failure";
+      if (code == 6000) ++succeeded;
     });
   }
   for (auto& t : threads) t.join();

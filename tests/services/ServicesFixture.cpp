@@ -70,6 +70,10 @@ void ServicesFixture::CreatePostgresDatabase(const std::string& clusterFile) {
   try {
     pqxx::connection admin(address);
     pqxx::nontransaction(admin).exec("CREATE DATABASE " + name);
+    if (serializable_) {
+      pqxx::nontransaction(admin).exec("ALTER DATABASE " + name +
+                                       " SET default_transaction_isolation TO 'serializable'");
+    }
   } catch (const std::exception& e) {
     FAIL() << "cannot make a database on the test cluster: " << e.what();
   }

@@ -50,6 +50,9 @@ class ServicesFixture : public ::testing::Test {
   std::string dataDir_;
   std::string settingsFile_;
   std::string postgresDatabase_;  // the PostgreSQL database made for this test, if any
+  // Set before SetUp: on PostgreSQL, every transaction runs SERIALIZABLE (as on the distributed
+  // engines), so concurrent ones fail with serialization failures that must be tried again.
+  bool serializable_ = false;
   services::ServicesOptions options_;
   std::unique_ptr<services::ServicesServer> server_;
 
