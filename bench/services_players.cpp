@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "ServicesBenchKey.h"
 #include "services/Crypto.h"
 #include "services/Storage.h"
 
@@ -136,16 +137,9 @@ class Player {
                        "code=" + Encode(auth.Records()["code"].get<std::string>()), {});
     if (login.Code() != 6000) return false;
     token_ = std::string(login.headers["tk"]);
-    auto st = Crypto::Base64Decode(std::string(login.headers["st"])).value_or("");
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = st.find('_', start)) != std::string::npos; start = at + 1)
-      parts.push_back(st.substr(start, at - start));
-    parts.push_back(st.substr(start));
-    if (token_.empty() || parts.size() != 7) return false;
-    std::string key;
-    for (int slot : settings_.keyOrders[parts[2]]) key += parts[static_cast<std::size_t>(slot)];
-    tttk_ = Crypto::Base64Encode(key);
+    auto key = ServicesBenchKey::FromSt(std::string(login.headers["st"]), settings_.keyOrders);
+    if (token_.empty() || !key) return false;
+    tttk_ = *key;
     Reply info = Call(http::verb::get, "/user/info", {}, "");
     if (info.Code() != 6000) return false;
     tally_.userId = std::stoll(info.Records()["invitationCode"].get<std::string>());

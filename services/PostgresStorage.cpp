@@ -380,34 +380,29 @@ auto PostgresStorage::Retry(Attempt attempt, bool againWhenCut) {
   }
 }
 
-template <typename Body>
-auto PostgresStorage::Read(Body body) {
+template <typename Tx, typename Body>
+auto PostgresStorage::With(Body body, bool againWhenCut) {
   return Retry(
       [&](pqxx::connection& c) {
-        pqxx::nontransaction tx(c);
+        Tx tx(c);
         return body(tx);
       },
-      true);
+      againWhenCut);
+}
+
+template <typename Body>
+auto PostgresStorage::Read(Body body) {
+  return With<pqxx::nontransaction>(body, true);
 }
 
 template <typename Body>
 auto PostgresStorage::Once(Body body) {
-  return Retry(
-      [&](pqxx::connection& c) {
-        pqxx::nontransaction tx(c);
-        return body(tx);
-      },
-      false);
+  return With<pqxx::nontransaction>(body, false);
 }
 
 template <typename Body>
 auto PostgresStorage::Transact(Body body) {
-  return Retry(
-      [&](pqxx::connection& c) {
-        pqxx::work tx(c);
-        return body(tx);
-      },
-      true);
+  return With<pqxx::work>(body, true);
 }
 
 PostgresStorage::PostgresStorage(const std::string& address) : address_(address) {

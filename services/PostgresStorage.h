@@ -113,6 +113,9 @@ class PostgresStorage : public Storage {
   // caller as PostgresError.
   template <typename Attempt>
   auto Retry(Attempt attempt, bool againWhenCut);
+  // body(tx) in a Tx of its own, through Retry.
+  template <typename Tx, typename Body>
+  auto With(Body body, bool againWhenCut);
   // Statements that commit each by itself: reads or deletes, which may be sent again...
   template <typename Body>
   auto Read(Body body);

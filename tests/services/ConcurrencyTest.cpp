@@ -14,15 +14,7 @@ class ConcurrencyTest : public ServicesFixture {
  protected:
   ConcurrencyTest() { serializable_ = true; }
 
-  void EditSettings(nlohmann::json& s) override {
-    s["withdrawCaptchaRequired"] = false;
-    s["withdrawTiers"] = nlohmann::json::array({{{"withdrawCode", "t1"},
-                                                 {"withdrawName", "0.1元"},
-                                                 {"withdrawAmount", 0.1},
-                                                 {"withdrawConditionName", ""},
-                                                 {"dayLimit", 0},
-                                                 {"lifeLimit", 0}}});
-  }
+  void EditSettings(nlohmann::json& s) override { OneUnlimitedTier(s, "t1"); }
 
   long long UserId(ServiceClient& c) {
     return std::stoll(c.Get("/user/info").Records()["invitationCode"].get<std::string>());

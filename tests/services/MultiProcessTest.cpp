@@ -14,15 +14,7 @@ namespace {
 
 class MultiProcessTest : public ServicesFixture {
  protected:
-  void EditSettings(nlohmann::json& s) override {
-    s["withdrawCaptchaRequired"] = false;
-    s["withdrawTiers"] = nlohmann::json::array({{{"withdrawCode", "t1"},
-                                                 {"withdrawName", "0.1元"},
-                                                 {"withdrawAmount", 0.1},
-                                                 {"withdrawConditionName", ""},
-                                                 {"dayLimit", 0},
-                                                 {"lifeLimit", 0}}});
-  }
+  void EditSettings(nlohmann::json& s) override { OneUnlimitedTier(s, "t1"); }
 
   // Another service process on the test's database and settings.
   std::unique_ptr<ServiceProcess> StartProcess() {

@@ -29,6 +29,16 @@ std::string ClusterAddress(const std::string& clusterFile) {
 
 }  // namespace
 
+void ServicesFixture::OneUnlimitedTier(nlohmann::json& settings, const std::string& code) {
+  settings["withdrawCaptchaRequired"] = false;
+  settings["withdrawTiers"] = nlohmann::json::array({{{"withdrawCode", code},
+                                                      {"withdrawName", "0.1元"},
+                                                      {"withdrawAmount", 0.1},
+                                                      {"withdrawConditionName", ""},
+                                                      {"dayLimit", 0},
+                                                      {"lifeLimit", 0}}});
+}
+
 void ServicesFixture::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "rp-services-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -23,6 +23,8 @@ class ServicesFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Settings without the captcha and with one tier of 0.1 yuan (1000 coupons), no limits.
+  static void OneUnlimitedTier(nlohmann::json& settings, const std::string& code);
   // Change the packaged settings, or the options, before the services start.
   virtual void EditSettings(nlohmann::json&) {}
   virtual void EditOptions(services::ServicesOptions&) {}
