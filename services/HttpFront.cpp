@@ -26,6 +26,8 @@ using tcp = net::ip::tcp;
 
 constexpr const char* kJsonType = "application/json;charset=utf-8";
 constexpr std::chrono::seconds kStopGrace{5};
+// Connections taken in at most at once, beyond the one an accept completed with.
+constexpr int kAcceptBurst = 256;
 
 class Connection;
 
@@ -317,6 +319,16 @@ struct HttpFront::Impl {
         return;
       }
       std::make_shared<Connection>(std::move(socket), state, i)->Start();
+      // A crowd connecting at once is taken in here, not one turn of the loop each (the last of
+      // a thousand would wait for the loop to come round a thousand times).
+      for (int more = 0; more < kAcceptBurst; ++more) {
+        const std::size_t next = nextLoop++ % state->loops.size();
+        tcp::socket extra(*state->loops[next]);
+        beast::error_code none;
+        acceptor->accept(extra, none);  // the acceptor does not block: "would block" ends it
+        if (none) break;
+        std::make_shared<Connection>(std::move(extra), state, next)->Start();
+      }
       Accept();
     });
   }
@@ -358,6 +370,7 @@ bool HttpFront::Listen(const std::string& host, int port, std::string& error) {
   if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
   if (!ec) acceptor.bind(endpoint, ec);
   if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (!ec) acceptor.non_blocking(true, ec);
   if (ec) {
     error = ec.message();
     impl_->acceptor.reset();
