@@ -261,9 +261,10 @@ SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
       "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-65536;");
   Migrate();
-  // One writer: the memory is its own, and this connection's writes are one at a time anyway.
+  // Two writers: the transactions take turns on the write lock, which also guards the memory,
+  // while the one that just committed hands its answers back.
   replayWriter_ = std::make_unique<ReplayBatcher>(
-      1, [this](const std::vector<ReplayBatcher::Entry>& batch,
+      2, [this](const std::vector<ReplayBatcher::Entry>& batch,
                 std::vector<std::optional<bool>>& fresh) { WriteReplayEntries(batch, fresh); });
   checkpointer_ = std::thread([this] { Checkpoint(); });
 }

@@ -96,7 +96,7 @@ class SqliteStorage : public Storage {
   void GiveBack(std::unique_ptr<SqliteConnection> reader);
 
   void Migrate();
-  // On the replay writer's thread: answers a batch from the memory and appends its new entries
+  // On a replay writer's thread: answers a batch from the memory and appends its new entries
   // to the log, in one transaction.
   void WriteReplayEntries(const std::vector<ReplayBatcher::Entry>& batch,
                           std::vector<std::optional<bool>>& fresh);
@@ -121,7 +121,7 @@ class SqliteStorage : public Storage {
   std::unique_ptr<SqliteConnection> writer_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<SqliteConnection>> readers_;
-  // Owned by the replay writer's thread.
+  // Used by the replay writers under writeMutex_.
   ReplayMemory replayMemory_;
   long long replayCleanedAt_ = 0;
   long long replayLogSeen_ = 0;  // the last log row read into the memory
