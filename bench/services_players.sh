@@ -9,7 +9,7 @@
 # id paid twice, no withdrawal counted twice).
 #
 # Usage: bench/services_players.sh [BUILD_DIR] [SECONDS] [PLAYERS]
-# Each service process is pinned to RP_BENCH_CPUS_PER_PROCESS cores of its own (default 2, 0
+# Each service process is pinned to RP_BENCH_CPUS_PER_PROCESS cores of its own (default 1, 0
 # for none), as if each had a small machine of its own; the database, haproxy and the players
 # share the other cores. The PostgreSQL cluster keeps its defaults: every commit is flushed to
 # disk before it is acknowledged. Needs postgresql, haproxy (scripts/bootstrap) and jq.
@@ -18,7 +18,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 seconds="${2:-60}"
 players="${3:-200}"
-cpus="${RP_BENCH_CPUS_PER_PROCESS:-2}"
+cpus="${RP_BENCH_CPUS_PER_PROCESS:-1}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -320,27 +320,28 @@ struct Conflict {};
 
 }  // namespace
 
-PostgresStorage::Lease::Lease(PostgresStorage& owner) : owner_(owner) {
+PostgresStorage::Lease::Lease(PostgresStorage& owner, Pool& pool) : owner_(owner), pool_(pool) {
   {
-    std::lock_guard lock(owner_.poolMutex_);
-    if (!owner_.pool_.empty()) {
-      connection_ = std::move(owner_.pool_.back());
-      owner_.pool_.pop_back();
+    std::lock_guard lock(pool_.mutex);
+    if (!pool_.idle.empty()) {
+      connection_ = std::move(pool_.idle.back());
+      pool_.idle.pop_back();
     }
   }
-  if (!connection_) connection_ = owner_.Connect();
+  if (!connection_) connection_ = owner_.Connect(pool_);
 }
 
 PostgresStorage::Lease::~Lease() {
   if (broken_ || !connection_->is_open()) return;
-  std::lock_guard lock(owner_.poolMutex_);
-  owner_.pool_.push_back(std::move(connection_));
+  std::lock_guard lock(pool_.mutex);
+  pool_.idle.push_back(std::move(connection_));
 }
 
-std::unique_ptr<pqxx::connection> PostgresStorage::Connect() {
+std::unique_ptr<pqxx::connection> PostgresStorage::Connect(const Pool& pool) {
   try {
     auto c = std::make_unique<pqxx::connection>(address_);
     for (const auto& [name, sql] : Statements()) c->prepare(name, sql);
+    if (pool.flushLater) pqxx::nontransaction(*c).exec("SET synchronous_commit TO off");
     return c;
   } catch (const pqxx::broken_connection& e) {
     // libpq's reason names the host and port, never the password.
@@ -349,9 +350,9 @@ std::unique_ptr<pqxx::connection> PostgresStorage::Connect() {
 }
 
 template <typename Attempt>
-auto PostgresStorage::Retry(Attempt attempt, bool againWhenCut) {
+auto PostgresStorage::Retry(Attempt attempt, bool againWhenCut, Pool& pool) {
   for (int tries = 1;; ++tries) {
-    Lease lease(*this);
+    Lease lease(*this, pool);
     try {
       return attempt(*lease);
     } catch (const Conflict&) {
@@ -381,31 +382,32 @@ auto PostgresStorage::Retry(Attempt attempt, bool againWhenCut) {
 }
 
 template <typename Tx, typename Body>
-auto PostgresStorage::With(Body body, bool againWhenCut) {
+auto PostgresStorage::With(Body body, bool againWhenCut, Pool& pool) {
   return Retry(
       [&](pqxx::connection& c) {
         Tx tx(c);
         return body(tx);
       },
-      againWhenCut);
+      againWhenCut, pool);
 }
 
 template <typename Body>
 auto PostgresStorage::Read(Body body) {
-  return With<pqxx::nontransaction>(body, true);
+  return With<pqxx::nontransaction>(body, true, pool_);
 }
 
 template <typename Body>
 auto PostgresStorage::Once(Body body) {
-  return With<pqxx::nontransaction>(body, false);
+  return With<pqxx::nontransaction>(body, false, pool_);
 }
 
 template <typename Body>
 auto PostgresStorage::Transact(Body body) {
-  return With<pqxx::work>(body, true);
+  return With<pqxx::work>(body, true, pool_);
 }
 
 PostgresStorage::PostgresStorage(const std::string& address) : address_(address) {
+  replayPool_.flushLater = true;
   Migrate();
   replayWriter_ = std::make_unique<ReplayBatcher>(
       kReplayWriters,
@@ -474,18 +476,24 @@ void PostgresStorage::WriteReplayEntries(const std::vector<ReplayBatcher::Entry>
   }
   for (auto& f : fresh) f = false;
   Clean(batch.back().now, batch.back().now - batch.back().keepSeconds);
-  // One statement on its own commits before it answers: the entries are durable when the
-  // requests go on.
-  Read([&](pqxx::nontransaction& tx) {
-    auto rows =
-        tx.exec_prepared("replay_insert", ArrayText(ts), ArrayText(users), ArrayText(nonces));
-    for (const auto& row : rows) {
-      auto found =
-          first.find(key(row[0].as<long long>(), row[1].as<long long>(), row[2].as<long long>()));
-      if (found != first.end()) fresh[found->second] = true;
-    }
-    return 0;
-  });
+  // One statement on its own, committed (seen by every process) before the requests go on. It
+  // does not wait for the disk: a request that writes commits its own change after this and
+  // waits, which takes the entry to disk with it before the reply; a read's entry gets there
+  // within the database's WAL writer delay (0.2 s), and only a crash of the database server in
+  // that moment could let a captured read be answered again, which changes nothing. Not sent
+  // again when the connection is cut under it: it may have landed.
+  With<pqxx::nontransaction>(
+      [&](pqxx::nontransaction& tx) {
+        auto rows =
+            tx.exec_prepared("replay_insert", ArrayText(ts), ArrayText(users), ArrayText(nonces));
+        for (const auto& row : rows) {
+          auto found = first.find(
+              key(row[0].as<long long>(), row[1].as<long long>(), row[2].as<long long>()));
+          if (found != first.end()) fresh[found->second] = true;
+        }
+        return 0;
+      },
+      false, replayPool_);
 }
 
 void PostgresStorage::Clean(long long now, long long replayCutoff) {

@@ -90,10 +90,17 @@ class PostgresStorage : public Storage {
   LedgerAudit Audit(long long userId) override;
 
  private:
-  // A connection borrowed from the pool for one operation; one that broke is not given back.
+  // Idle connections; those of the replay pool commit without waiting for the disk (see
+  // WriteReplayEntries).
+  struct Pool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<pqxx::connection>> idle;
+    bool flushLater = false;
+  };
+  // A connection borrowed from a pool for one operation; one that broke is not given back.
   class Lease {
    public:
-    explicit Lease(PostgresStorage& owner);
+    Lease(PostgresStorage& owner, Pool& pool);
     ~Lease();
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
@@ -102,20 +109,21 @@ class PostgresStorage : public Storage {
 
    private:
     PostgresStorage& owner_;
+    Pool& pool_;
     std::unique_ptr<pqxx::connection> connection_;
     bool broken_ = false;
   };
 
-  std::unique_ptr<pqxx::connection> Connect();
+  std::unique_ptr<pqxx::connection> Connect(const Pool& pool);
   void Migrate();
   // Runs attempt(connection) until it meets neither a serialization failure nor a deadlock (nor,
   // when againWhenCut, a broken connection), a few times at most; other failures go to the
   // caller as PostgresError.
   template <typename Attempt>
-  auto Retry(Attempt attempt, bool againWhenCut);
+  auto Retry(Attempt attempt, bool againWhenCut, Pool& pool);
   // body(tx) in a Tx of its own, through Retry.
   template <typename Tx, typename Body>
-  auto With(Body body, bool againWhenCut);
+  auto With(Body body, bool againWhenCut, Pool& pool);
   // Statements that commit each by itself: reads or deletes, which may be sent again...
   template <typename Body>
   auto Read(Body body);
@@ -140,8 +148,8 @@ class PostgresStorage : public Storage {
                              const NewSession& session, long long codeIssuedAt, long long now);
 
   std::string address_;
-  std::mutex poolMutex_;
-  std::vector<std::unique_ptr<pqxx::connection>> pool_;
+  Pool pool_;
+  Pool replayPool_;
   std::atomic<long long> cleanedAt_{0};  // the server second of the last cleaning
   std::atomic<long long> sweptAt_{0};
   std::unique_ptr<ReplayBatcher> replayWriter_;

@@ -107,7 +107,11 @@ bool ServicesServer::Start() {
   }
   auto impl = std::make_unique<Impl>(std::move(*settings), options_, std::move(storage));
   Impl* self = impl.get();
-  const int ioThreads = options_.ioThreads > 0 ? options_.ioThreads : std::clamp(Cores() / 2, 1, 8);
+  // On SQLite the I/O threads also answer the reads: two of three cores then; on a database
+  // server the workers wait for it, and the I/O threads only carry the connections.
+  const int ioThreads = options_.ioThreads > 0       ? options_.ioThreads
+                        : impl->storage->ReadsWait() ? std::clamp(Cores() / 2, 1, 8)
+                                                     : std::clamp(Cores() * 2 / 3, 1, 16);
   // Workers on a database server mostly wait for its answers: a few per core then.
   const int perCore = impl->storage->ReadsWait() ? 8 : 1;
   const int workers =

@@ -21,6 +21,9 @@
 # separated) and RP_SERVICE_PIDS in its environment, then stops everything and exits with
 # COMMAND's status.
 #
+# RP_CLUSTER_FAST=1 starts the database without flushes to disk (postgres_cluster.sh --fast), to
+# see what the flushes cost; never for data that matters.
+#
 # Needs postgresql and haproxy (scripts/bootstrap installs both). PostgreSQL runs as the system
 # user postgres when this runs as root (see postgres_cluster.sh).
 set -euo pipefail

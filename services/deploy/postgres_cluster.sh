@@ -85,6 +85,9 @@ rm -f "$dir/pwfile"
   echo "unix_socket_directories = ''"
   echo "max_connections = 400"
   echo "shared_buffers = 256MB"
+  # A checkpoint (and the whole pages written to the log after it) at most every 15 minutes.
+  echo "max_wal_size = 8GB"
+  echo "checkpoint_timeout = 15min"
   echo "logging_collector = off"
   if [ "$fast" = "--fast" ]; then
     echo "fsync = off"
