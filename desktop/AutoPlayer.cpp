@@ -9,6 +9,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/ResidentMemory.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -138,7 +139,7 @@ engine::Routine AutoPlayer::Play() {
   Stage(fmt::format("game screen (level {})", gameRoot::inst && gameRoot::inst->levelManager
                                                   ? gameRoot::inst->levelManager->curLevel
                                                   : 0));
-  while (levelsWon < levels && !failed) co_await PlayLevel();
+  while (levelsWon < levels && !failed && !listEnded) co_await PlayLevel();
   if (failed) co_return;
   // The balance is what the last account reply says, once the replies have settled.
   co_await WaitFor(
@@ -187,6 +188,13 @@ engine::Routine AutoPlayer::PlayLevel() {
     co_return;
   }
   const int level = levelsMgr->curLevel;
+  if (level < 1 || static_cast<size_t>(level) > maze->levelDatas.size()) {
+    listEnded = true;
+    Stage(fmt::format("the level list ends at level {}: nothing more to play",
+                      maze->levelDatas.size()));
+    co_return;
+  }
+  if (preparedLevel_ != level) PrepareSolution(level);
   if (PanelOpen("levelSelectUI")) {
     // The level select scrolls to the level in progress; its cell starts it.
     engine::Object* cell = Element("levelSelectUI/levelCell_" + std::to_string(level));
@@ -204,11 +212,14 @@ engine::Routine AutoPlayer::PlayLevel() {
   co_await WaitFor([maze] { return !maze->isFinishGame && !maze->isMove && maze->isGamePause; },
                    fmt::format("level {} to take swipes", level));
   if (failed) co_return;
-  auto moves = MazeSolver::Solve(maze->curData);
+  co_await engine::WaitUntil([this] { return SolutionReady(); });
+  const std::optional<std::vector<Dir>> moves = solution_.get();
   if (!moves) {
     Fail(fmt::format("level {} has no solution", level));
     co_return;
   }
+  // The next level's swipes are worked out while this one is played.
+  PrepareSolution(level + 1);
   for (Dir d : *moves) {
     co_await Swipe(d);
     co_await engine::WaitUntil([maze] { return !maze->isMove; });
@@ -218,11 +229,44 @@ engine::Routine AutoPlayer::PlayLevel() {
                    fmt::format("level {} to be won", level));
   if (failed) co_return;
   ++levelsWon;
+  // The scene without the boards comes back to the same size after every level; the boards
+  // follow the level's size.
+  const size_t boards = (maze->map1 ? maze->map1->DescendantCount() : 0) +
+                        (maze->map2 ? maze->map2->DescendantCount() : 0);
+  sceneObjects = GetApp().Root().DescendantCount() - boards;
   Stage(
-      fmt::format("level {} won in {} swipes ({} of {})", level, moves->size(), levelsWon, levels));
+      fmt::format("level {} won in {} swipes ({} of {}); {} objects besides {} on the boards, "
+                  "{:.1f} MB resident",
+                  level, moves->size(), levelsWon, levels, sceneObjects, boards,
+                  static_cast<double>(engine::ResidentMemoryKb()) / 1024.0));
   co_await WaitFor([] { return PanelOpen("packetUI"); }, "the pass-level red packet");
   if (failed) co_return;
   co_await TakePacket();
+}
+
+void AutoPlayer::PrepareSolution(int level) {
+  preparedLevel_ = level;
+  const MazeGameManager* maze = gameRoot::inst ? gameRoot::inst->mazeGame : nullptr;
+  if (!maze || level < 1 || static_cast<size_t>(level) > maze->levelDatas.size()) {
+    std::promise<std::optional<std::vector<Dir>>> none;
+    none.set_value(std::nullopt);
+    solution_ = none.get_future().share();
+    return;
+  }
+  const LevelData& data = maze->levelDatas[static_cast<size_t>(level - 1)];
+  if (std::optional<std::vector<Dir>> shipped = DirsFromLetters(data.solution);
+      shipped && !shipped->empty() && MazeSolver::Simulate(data, *shipped).won) {
+    std::promise<std::optional<std::vector<Dir>>> ready;
+    ready.set_value(std::move(shipped));
+    solution_ = ready.get_future().share();
+    return;
+  }
+  solution_ = std::async(std::launch::async, [data] { return MazeSolver::Solve(data); }).share();
+}
+
+bool AutoPlayer::SolutionReady() const {
+  return solution_.valid() &&
+         solution_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 bool AutoPlayer::FullScreenAdShown() const {

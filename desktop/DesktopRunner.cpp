@@ -31,11 +31,6 @@ namespace {
 constexpr float kFixedStep = 1.f / 60;
 constexpr float kMaxDelta = 0.1f;
 
-size_t CountObjects(const engine::Object& obj) {
-  size_t n = 1;
-  obj.ForEachChild([&](const engine::Object& c) { n += CountObjects(c); });
-  return n;
-}
 }  // namespace
 
 DesktopRunner::DesktopRunner(DesktopOptions options) : options_(std::move(options)) {}
@@ -134,9 +129,10 @@ bool DesktopRunner::WriteScreenshot(int width, int height) {
 }
 
 void DesktopRunner::PrintSummary(const char* mode) const {
-  std::printf("rollpaint %s: %llu frames, %.2f s game time, %zu objects%s\n", mode,
-              static_cast<unsigned long long>(app_->FrameCount()), app_->TimeExact(),
-              CountObjects(app_->Root()) - 1, screenshotNote_.c_str());
+  std::printf("rollpaint %s: %llu frames, %.2f s game time, longest frame %.2f ms, %zu objects%s\n",
+              mode, static_cast<unsigned long long>(app_->FrameCount()), app_->TimeExact(),
+              std::chrono::duration<double, std::milli>(longestFrame_).count(),
+              app_->Root().DescendantCount(), screenshotNote_.c_str());
   std::fflush(stdout);
 }
 
@@ -144,17 +140,21 @@ int DesktopRunner::RunHeadless() {
   int w = options_.sizeGiven ? options_.width : options_.width * 2;
   int h = options_.sizeGiven ? options_.height : options_.height * 2;
   if (!MakeApp(w, h, false)) return 1;
-  int frames = options_.frames > 0 ? options_.frames
-               : options_.autoplay ? DesktopOptions::kAutoplayMaxFrames
-                                   : DesktopOptions::kHeadlessDefaultFrames;
+  const int64_t frames = options_.frames > 0 ? options_.frames
+                         : options_.autoplay ? DesktopOptions::AutoplayFrameCap(*options_.autoplay)
+                                             : DesktopOptions::kHeadlessDefaultFrames;
   // As fast as the machine allows, but never ahead of real time while a request is out.
   engine::HeadlessPacer pacer(*app_);
-  for (int i = 0; i < frames && !app_->QuitRequested(); ++i) pacer.Step(kFixedStep);
+  for (int64_t i = 0; i < frames && !app_->QuitRequested(); ++i) {
+    pacer.Step(kFixedStep);
+    longestFrame_ = std::max(longestFrame_, pacer.LastFrameWork());
+  }
   // Leaving the app loses its focus, which saves, as on the phone.
   if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
   int code = 0;
   if (autoplay_ && !app_->QuitRequested() && options_.frames == 0) {
-    std::fprintf(stderr, "rollpaint: the demo did not finish within %d frames\n", frames);
+    std::fprintf(stderr, "rollpaint: the demo did not finish within %lld frames\n",
+                 static_cast<long long>(frames));
     code = 1;
   }
   if (!options_.screenshot.empty() && !WriteScreenshot(w, h)) code = 1;
@@ -209,8 +209,10 @@ int DesktopRunner::RunWindowed() {
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
     last = now;
+    const auto workStart = std::chrono::steady_clock::now();
     app_->Step(std::clamp(dt, 0.f, kMaxDelta));
     renderer->Render(*app_);
+    longestFrame_ = std::max(longestFrame_, std::chrono::steady_clock::now() - workStart);
     renderer->Present();
     ++frame;
     // Without vertical sync, keep to about 60 frames a second instead of spinning.

@@ -3,6 +3,7 @@
 // offscreen screenshot of the last frame when asked.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,8 @@ class DesktopRunner {
   AutoPlayer* autoplay_ = nullptr;
   AdOverlay* adOverlay_ = nullptr;
   std::string screenshotNote_;
+  // The longest frame's own work (the App's step), for the summary.
+  std::chrono::nanoseconds longestFrame_{0};
 };
 
 }  // namespace desktop

@@ -115,10 +115,13 @@ void from_json(const nlohmann::json& j, LevelData& data) {
     // A code that is not a whole int32 number reads as a wall, like a missing cell.
     for (const auto& v : *it) data.points.push_back(AsInt32(v).value_or(LevelData::kWall));
   }
+  auto solution = j.find("solution");
+  if (solution != j.end() && solution->is_string()) data.solution = solution->get<std::string>();
 }
 
 void to_json(nlohmann::json& j, const LevelData& data) {
   j = nlohmann::json{{"level", data.level}, {"x", data.x}, {"y", data.y}, {"points", data.points}};
+  if (!data.solution.empty()) j["solution"] = data.solution;
 }
 
 std::optional<std::vector<LevelData>> LevelData::ParseList(const std::string& jsonText,
@@ -151,6 +154,7 @@ std::string LevelData::FormatList(const std::vector<LevelData>& levels) {
     j["x"] = levels[i].x;
     j["y"] = levels[i].y;
     j["points"] = levels[i].points;
+    if (!levels[i].solution.empty()) j["solution"] = levels[i].solution;
     text += j.dump();
     text += i + 1 < levels.size() ? ",\n" : "\n";
   }
