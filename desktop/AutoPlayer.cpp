@@ -66,6 +66,7 @@ void AutoPlayer::Start() {
 }
 
 void AutoPlayer::Stage(const std::string& text) {
+  if (!printStages) return;
   std::printf("autoplay [%6.2f s]: %s\n", static_cast<double>(GetApp().Time()), text.c_str());
   std::fflush(stdout);
 }

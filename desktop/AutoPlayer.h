@@ -42,6 +42,8 @@ class AutoPlayer : public engine::Component {
   size_t sceneObjects = 0;
   // The player's coupons at the end, as the services' account reply gave them.
   long long finalCoins = -1;
+  // Whether each stage is printed (a benchmark that drives the demo keeps quiet).
+  bool printStages = true;
   // Game seconds a stage may take before the demo gives up.
   static constexpr float kStageTimeout = 60;
 
