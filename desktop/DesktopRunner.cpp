@@ -14,6 +14,7 @@
 #include "desktop/AutoPlayer.h"
 #include "desktop/WechatSheet.h"
 #include "engine/App.h"
+#include "engine/Files.h"
 #include "engine/HeadlessPacer.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlImageDecoder.h"
@@ -95,6 +96,13 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   return true;
 }
 
+void DesktopRunner::LoseFocus() {
+  if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
+  // The save the focus loss forces is on disk before the app may be stopped; everyday saves
+  // never wait for the disk.
+  engine::files::FlushToDisk();
+}
+
 int DesktopRunner::ExitCode(int code) const {
   if (autoplay_ && autoplay_->failed) return 1;
   return code;
@@ -150,7 +158,7 @@ int DesktopRunner::RunHeadless() {
     longestFrame_ = std::max(longestFrame_, pacer.LastFrameWork());
   }
   // Leaving the app loses its focus, which saves, as on the phone.
-  if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
+  LoseFocus();
   int code = 0;
   if (autoplay_ && !app_->QuitRequested() && options_.frames == 0) {
     std::fprintf(stderr, "rollpaint: the demo did not finish within %lld frames\n",
@@ -183,9 +191,7 @@ int DesktopRunner::RunWindowed() {
     if (UIMain::inst) UIMain::inst->curSize = static_cast<float>(w) / static_cast<float>(h);
   };
   // Focus and minimising are the app's focus changes and going to the background.
-  window->onFocusLost = [] {
-    if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
-  };
+  window->onFocusLost = [this] { LoseFocus(); };
   window->onFocusGained = [] {
     if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(true);
   };
@@ -220,7 +226,7 @@ int DesktopRunner::RunWindowed() {
     if (spent < targetTicks)
       SDL_Delay(static_cast<Uint32>((targetTicks - spent) * 1000 / frequency));
   }
-  if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
+  LoseFocus();
   int code = 0;
   if (!options_.screenshot.empty() && !WriteScreenshot(window->PixelWidth(), window->PixelHeight()))
     code = 1;

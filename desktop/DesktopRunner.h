@@ -42,6 +42,8 @@ class DesktopRunner {
   // Renders the App's current frame offscreen and writes the PNG; false on failure.
   bool WriteScreenshot(int width, int height);
   void PrintSummary(const char* mode) const;
+  // The game saves as on losing its focus, and the files are flushed to disk.
+  void LoseFocus();
   int ExitCode(int code) const;
 
   DesktopOptions options_;
