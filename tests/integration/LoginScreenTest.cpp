@@ -54,11 +54,9 @@ TEST_F(LoginScreenTest, AllowingInWechatSignsInAndTheLoadingViewHandsOver) {
   login_->OnClickLogin();
   ASSERT_TRUE(StepUntil([&] { return net_->back.has_value(); })) << "no login reply";
   EXPECT_TRUE(login_->loadingShown);
-  // Frames here run far faster than real time: the replies are waited for in short frames, so
-  // the loading view's 5 s on the game clock are not spent on loopback latency.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (net_->loadOkNum < net_->maxNum && std::chrono::steady_clock::now() < deadline)
-    app_->Step(1.f / 6000);
+  // Paced as in the game: the loading view's 5 s on the game clock are not spent before the
+  // replies could come back over loopback.
+  ASSERT_TRUE(StepUntil([&] { return net_->loadOkNum >= net_->maxNum; }));
   ASSERT_EQ(net_->loadOkNum, net_->maxNum);
   EXPECT_TRUE(login_->loadingShown) << "gave up before the replies were in";
   ASSERT_TRUE(StepUntil([&] { return !login_->GetObject().ActiveSelf(); }));

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/App.h"
+#include "engine/HeadlessPacer.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/NetworkScreens.h"
 #include "game/app/TipsUI.h"
@@ -120,13 +121,15 @@ class SignInFixture : public ::testing::Test {
   // No request of the network manager under way.
   bool Idle() const { return app_->Routines().Count(net_) == 0; }
 
-  // Steps frames until pred holds, at most a few seconds of real time.
+  // Steps frames until pred holds, at most a few seconds of real time; while a request is out
+  // game time does not run ahead of real time, as in the headless game.
   bool StepUntil(const std::function<bool()>& pred, double realSeconds = 10) {
+    engine::HeadlessPacer pacer(*app_);
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
     while (!pred()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      app_->Step(1.f / 60);
+      pacer.Step(1.f / 60);
     }
     return true;
   }

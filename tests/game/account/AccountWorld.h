@@ -17,6 +17,7 @@
 #include "bridge/standin/WechatStandin.h"
 #include "engine/App.h"
 #include "engine/Files.h"
+#include "engine/HeadlessPacer.h"
 #include "engine/ImageDecoder.h"
 #include "engine/LinkOpener.h"
 #include "engine/sdl/SdlImageDecoder.h"
@@ -161,9 +162,11 @@ struct AccountWorld {
   bool StepUntil(const std::function<bool()>& pred, double realSeconds = 5, float dt = 1.f / 60) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
+    // While a request is out game time does not run ahead of real time, as in the game.
+    engine::HeadlessPacer pacer(app);
     while (!pred()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      app.Step(dt);
+      pacer.Step(dt);
     }
     return true;
   }

@@ -17,6 +17,7 @@
 #include "bridge/java/JavaEnv.h"
 #include "engine/App.h"
 #include "engine/Files.h"
+#include "engine/HeadlessPacer.h"
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutBuilder.h"
@@ -198,9 +199,11 @@ struct LevelWorld {
   bool StepUntil(const std::function<bool()>& pred, double realSeconds = 5) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(realSeconds * 1000));
+    // While a request is out game time does not run ahead of real time, as in the game.
+    engine::HeadlessPacer pacer(app);
     while (!pred()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      app.Step(kDt);
+      pacer.Step(kDt);
     }
     return true;
   }

@@ -5,12 +5,13 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/HeadlessPacer.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
 #include "game/player/OnlyOnce.h"
+#include "game/server/ServerFixture.h"
 #include "game/util/CFunc.h"
 #include "game/util/Fun.h"
-#include "game/server/ServerFixture.h"
 
 namespace {
 
@@ -201,7 +202,9 @@ TEST_F(CWebRequestTest, AConnectionRefusedEndsIn404AndARequestWithoutCallbackLog
   EXPECT_EQ(r->state, 404);
   web->retryTimes = 1;
   web->StartRoutine(web->GetQueue(nullptr, "/user/info", nullptr));
-  app->StepUntil([&] { return log.Contains("发生错误接口  /user/info"); }, 600);
+  // Paced as in the game: the refusal comes back in real time, not within so many frames.
+  engine::HeadlessPacer pacer(*app);
+  for (int i = 0; i < 600 && !log.Contains("发生错误接口  /user/info"); ++i) pacer.Step(1.f / 60);
   EXPECT_TRUE(log.Contains("错误Msg =====     State======   404      发生错误接口  /user/info"));
 }
 
