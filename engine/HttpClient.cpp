@@ -69,6 +69,47 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The curl handle of a transfer, with every option of its request.
+void MakeEasy(Transfer& transfer) {
+  Transfer* t = &transfer;
+  CURL* e = curl_easy_init();
+  t->easy = e;
+  const HttpRequest& r = t->request;
+  curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t);
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  if (r.timeoutSeconds > 0)
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
+  if (r.connectTimeoutSeconds > 0)
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(r.connectTimeoutSeconds * 1000));
+  if (r.method == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (r.method == "POST") {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+  } else {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+  }
+  if (!r.body.empty() || r.method == "POST") {
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+  }
+  // Our own headers in the order given; no "Expect: 100-continue" round trip.
+  for (auto& [k, v] : r.headers) {
+    std::string line = v.empty() ? k + ";" : k + ": " + v;
+    t->headerList = curl_slist_append(t->headerList, line.c_str());
+  }
+  t->headerList = curl_slist_append(t->headerList, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+}
+
 }  // namespace
 
 std::string HttpResponse::Header(const std::string& name) const {
@@ -116,6 +157,7 @@ void HttpClient::Impl::Run() {
       dropped.swap(cancels);
     }
     for (auto& t : added) {
+      MakeEasy(*t);
       curl_multi_add_handle(multi, t->easy);
       transfers.emplace(t->easy, std::move(t));
     }
@@ -181,46 +223,10 @@ HttpClient::~HttpClient() {
 }
 
 uint64_t HttpClient::Send(HttpRequest request, Callback done) {
+  // Only the request is handed over here: the curl handle is made on the transfer thread.
   auto t = std::make_unique<Transfer>();
   t->id = impl_->nextId++;
   t->request = std::move(request);
-  CURL* e = curl_easy_init();
-  t->easy = e;
-  const HttpRequest& r = t->request;
-  curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-  if (r.timeoutSeconds > 0)
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
-  if (r.connectTimeoutSeconds > 0)
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(r.connectTimeoutSeconds * 1000));
-  if (r.method == "GET") {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  } else if (r.method == "POST") {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-  } else {
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
-  }
-  if (!r.body.empty() || r.method == "POST") {
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-  }
-  // Our own headers in the order given; no "Expect: 100-continue" round trip.
-  for (auto& [k, v] : r.headers) {
-    std::string line = v.empty() ? k + ";" : k + ": " + v;
-    t->headerList = curl_slist_append(t->headerList, line.c_str());
-  }
-  t->headerList = curl_slist_append(t->headerList, "Expect:");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
-
   const uint64_t id = t->id;
   impl_->callbacks.emplace(id, std::move(done));
   {
