@@ -2,15 +2,19 @@
 // a GPU gets) drawing the game while the demo plays it: the whole main scene against the
 // stand-in services, the board, the ball and its trail, the interface with its texts. Between
 // two timed frames the game steps one frame untimed, so every frame draws what the game shows
-// then. Each row reports the frame's time and, measured in the same iterations, the floor of one
-// full-screen copy of a frame buffer of that size (an SDL blit): blit_ms and the ratio.
+// then. Each row reports the frame's mean time, its p50, p99 and max, and, measured in the same
+// iterations, the floor of one full-screen copy of a frame buffer of that size (an SDL blit):
+// blit_ms and the ratio of the mean frame to it. BM_OffscreenFrame draws as the game does (only
+// what changed); BM_OffscreenWholeFrame draws the whole picture every frame, the worst case.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bridge/java/JavaEnv.h"
 #include "desktop/AutoPlayer.h"
@@ -76,7 +80,7 @@ Game& Played() {
   return game;
 }
 
-void BM_OffscreenFrame(benchmark::State& state) {
+void DrawFrames(benchmark::State& state, bool whole) {
   Game& game = Played();
   if (!game.error.empty()) {
     state.SkipWithError(game.error.c_str());
@@ -94,9 +98,10 @@ void BM_OffscreenFrame(benchmark::State& state) {
   SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
   const int gameW = game.app->ScreenWidth(), gameH = game.app->ScreenHeight();
   double frameSeconds = 0, blitSeconds = 0;
-  int64_t frames = 0;
+  std::vector<double> frames;
   for (auto _ : state) {
     game.pacer->Step(1.f / 60);
+    if (whole) renderer->DrawWholeNextFrame();
     // The scene is laid out for the App's screen; draw it at the output's size.
     game.app->SetScreenSize(w, h);
     const Clock::time_point t0 = Clock::now();
@@ -110,16 +115,37 @@ void BM_OffscreenFrame(benchmark::State& state) {
     state.SetIterationTime(frame);
     frameSeconds += frame;
     blitSeconds += std::chrono::duration<double>(t2 - t1).count();
-    ++frames;
+    frames.push_back(frame);
   }
   SDL_FreeSurface(from);
   SDL_FreeSurface(to);
-  if (frames > 0) {
-    state.counters["blit_ms"] = blitSeconds / static_cast<double>(frames) * 1e3;
-    state.counters["ratio"] = blitSeconds > 0 ? frameSeconds / blitSeconds : 0;
-  }
+  if (frames.empty()) return;
+  std::sort(frames.begin(), frames.end());
+  auto at = [&](double p) {
+    return frames[std::min(frames.size() - 1,
+                           static_cast<size_t>(p * static_cast<double>(frames.size() - 1) + 0.5))] *
+           1e3;
+  };
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = frames.back() * 1e3;
+  state.counters["blit_ms"] = blitSeconds / static_cast<double>(frames.size()) * 1e3;
+  state.counters["ratio"] = blitSeconds > 0 ? frameSeconds / blitSeconds : 0;
+}
+
+void BM_OffscreenFrame(benchmark::State& state) {
+  DrawFrames(state, false);
+}
+void BM_OffscreenWholeFrame(benchmark::State& state) {
+  DrawFrames(state, true);
 }
 BENCHMARK(BM_OffscreenFrame)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffscreenWholeFrame)
     ->Args({540, 960})
     ->Args({1080, 1920})
     ->UseManualTime()
