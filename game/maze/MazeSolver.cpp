@@ -419,6 +419,8 @@ SolveReport AnalyseWith(const MazeGrid& grid, const SolverOptions& options, bool
         Plural(unreachable.Count(), "floor tile", "floor tiles") + " can never be reached";
     return report;
   }
+  for (size_t stop = 1; stop < model.canPaint.size(); ++stop)
+    if (model.all.Minus(model.startPainted).Minus(model.canPaint[stop]).Any()) ++report.trapStops;
   if (model.startPainted == model.all) {
     report.status = SolveStatus::Solved;
     report.optimal = true;
