@@ -79,6 +79,7 @@ struct Session {
         app.OverrideSetting(key, server.BaseUrl());
       // As in the desktop game: the journals that only tests read are not kept.
       bridge::java::JavaEnv::Get().SetRecording(false);
+      app.Audio().SetRecording(false);
       BuildMainScene(app);
       const int levels = LevelsToPlay();
       desktop::AutoPlayer& player = desktop::AutoPlayer::Install(app, levels);

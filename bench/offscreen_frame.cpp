@@ -53,6 +53,7 @@ struct Game {
     for (const char* key : {"formalUrl", "_resUrl", "antiAddictionUrl"})
       app->OverrideSetting(key, server->BaseUrl());
     bridge::java::JavaEnv::Get().SetRecording(false);
+    app->Audio().SetRecording(false);
     engine::sdl::SdlTextMeasurer::Install(*app);
     BuildMainScene(*app);
     desktop::AutoPlayer& player = desktop::AutoPlayer::Install(*app, 1000);

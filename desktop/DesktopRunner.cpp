@@ -81,8 +81,9 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   if (app_->SettingString("formalUrl").empty() && !StartEmbeddedServices()) return false;
 
   // The Android side's stand-ins (WeChat, ads, the activity) answer from here on. A game runs
-  // for hours: the journals of calls that only tests read are not kept.
+  // for hours: the journals of calls and of sounds that only tests read are not kept.
   bridge::java::JavaEnv::Get().SetRecording(false);
+  app_->Audio().SetRecording(false);
   if (windowed) {
     // In a window the player answers WeChat and watches the stand-in's ads.
     WechatSheet::Install(*app_);
@@ -185,7 +186,10 @@ int DesktopRunner::RunWindowed() {
   }
   if (!MakeApp(window->PixelWidth(), window->PixelHeight(), true)) return 1;
   // Sound on the real device when there is one; otherwise the game plays on, silent.
-  if (auto audio = engine::sdl::SdlAudio::Open(nullptr)) app_->SetAudioOutput(std::move(audio));
+  if (auto audio = engine::sdl::SdlAudio::Open(nullptr)) {
+    app_->SetAudioOutput(std::move(audio));
+    app_->Audio().SetRecording(false);
+  }
   // The window has set the App's screen size already.
   window->onResized = [](int w, int h) {
     if (UIMain::inst) UIMain::inst->curSize = static_cast<float>(w) / static_cast<float>(h);
