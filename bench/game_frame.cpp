@@ -43,7 +43,7 @@ bool PanelOpen(const char* name) {
   return std::find(open.begin(), open.end(), name) != open.end();
 }
 
-// The state of the frame about to run; kStates before the game screen is up.
+// The state the game is in; kStates before the game screen is up.
 State StateNow() {
   const MazeGameManager* maze = gameRoot::inst ? gameRoot::inst->mazeGame : nullptr;
   if (!maze || !PanelOpen("gameUI")) return kStates;
@@ -87,8 +87,8 @@ struct Session {
       engine::HeadlessPacer pacer(app);
       const int64_t cap = 60 * 60 * 2 * static_cast<int64_t>(levels + 1);
       for (int64_t i = 0; i < cap && !app.QuitRequested(); ++i) {
-        const State state = StateNow();
         pacer.Step(1.f / 60);
+        const State state = StateNow();
         if (state == kStates) continue;
         const double ns = static_cast<double>(pacer.LastFrameWork().count());
         frames[state].push_back(ns);

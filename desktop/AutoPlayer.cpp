@@ -314,10 +314,11 @@ engine::Routine AutoPlayer::TakePacket() {
   // stand-in ad network plays (the demo watches it to the end).
   co_await ClearAds();
   co_await Tap(Element("packetUI/getBtn"));
+  engine::Object* opened = Element("packetUI/get_obj");  // looked up once, not every frame
   co_await WaitFor(
-      [this] {
+      [this, opened] {
         CloseFinishedAds();
-        return Shown(Element("packetUI/get_obj")) && !FullScreenAdShown();
+        return Shown(opened) && !FullScreenAdShown();
       },
       "the opened red packet");
   if (failed) co_return;

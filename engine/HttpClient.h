@@ -37,7 +37,8 @@ struct HttpResponse {
 
 class HttpClient {
  public:
-  using Callback = std::function<void(const HttpResponse&)>;
+  // Gets the reply itself, which it may keep by moving from it.
+  using Callback = std::function<void(HttpResponse&)>;
 
   HttpClient();
   ~HttpClient();
