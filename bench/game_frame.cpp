@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/java/JavaEnv.h"
@@ -132,26 +133,21 @@ void BM_GameScreenFrame(benchmark::State& state, State which) {
   state.counters["p99_us"] = Percentile(ns, 0.99) / 1e3;
   state.counters["max_us"] = *std::max_element(ns.begin(), ns.end()) / 1e3;
 }
-BENCHMARK_CAPTURE(BM_GameScreenFrame, idle, kIdle)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GameScreenFrame, rolling, kRolling)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GameScreenFrame, level_change, kLevelChange)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GameScreenFrame, packet_open, kPacketOpen)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GameScreenFrame, playing, kPlaying)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+const bool kRegistered = [] {
+  const std::pair<const char*, State> rows[] = {{"idle", kIdle},
+                                                {"rolling", kRolling},
+                                                {"level_change", kLevelChange},
+                                                {"packet_open", kPacketOpen},
+                                                {"playing", kPlaying}};
+  for (const auto& [name, which] : rows) {
+    benchmark::RegisterBenchmark((std::string("BM_GameScreenFrame/") + name).c_str(),
+                                 BM_GameScreenFrame, which)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 }  // namespace
 

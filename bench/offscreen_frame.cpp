@@ -140,18 +140,17 @@ void BM_OffscreenFrame(benchmark::State& state) {
 void BM_OffscreenWholeFrame(benchmark::State& state) {
   DrawFrames(state, true);
 }
-BENCHMARK(BM_OffscreenFrame)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->UseManualTime()
-    ->MinTime(3.0)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OffscreenWholeFrame)
-    ->Args({540, 960})
-    ->Args({1080, 1920})
-    ->UseManualTime()
-    ->MinTime(3.0)
-    ->Unit(benchmark::kMillisecond);
+const bool kRegistered = [] {
+  for (auto* bench :
+       {benchmark::RegisterBenchmark("BM_OffscreenFrame", BM_OffscreenFrame),
+        benchmark::RegisterBenchmark("BM_OffscreenWholeFrame", BM_OffscreenWholeFrame)})
+    bench->Args({540, 960})
+        ->Args({1080, 1920})
+        ->UseManualTime()
+        ->MinTime(3.0)
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 }  // namespace
 

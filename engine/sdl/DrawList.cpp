@@ -9,27 +9,6 @@ namespace engine::sdl {
 
 namespace {
 
-// FNV-1a over raw bytes: commands are compared by value, so any change of a vertex, a colour or
-// a rectangle gives another key.
-class Hasher {
- public:
-  void Bytes(const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= p[i];
-      h_ *= 0x100000001b3ull;
-    }
-  }
-  template <class T>
-  void Value(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-  uint64_t Get() const { return h_; }
-
- private:
-  uint64_t h_ = 0xcbf29ce484222325ull;
-};
-
 bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
   return SDL_IntersectRect(&a, &b, out) == SDL_TRUE;
 }
@@ -54,6 +33,25 @@ SDL_Rect Cover(float x0, float y0, float x1, float y1) {
 }
 
 }  // namespace
+
+void DrawList::Hasher::Bytes(const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    h_ ^= p[i];
+    h_ *= 0x100000001b3ull;
+  }
+}
+
+SDL_FRect DrawList::Extent(const SDL_Vertex* vertices, int count) {
+  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+  for (int i = 1; i < count; ++i) {
+    x0 = std::min(x0, vertices[i].position.x);
+    x1 = std::max(x1, vertices[i].position.x);
+    y0 = std::min(y0, vertices[i].position.y);
+    y1 = std::max(y1, vertices[i].position.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 void DrawList::Begin(int width, int height) {
   width_ = width;
@@ -95,14 +93,8 @@ void DrawList::AddGeometry(const SDL_Vertex* vertices, int count, const int* ind
   c.indexCount = indices ? static_cast<uint32_t>(indexCount) : 0;
   vertices_.insert(vertices_.end(), vertices, vertices + count);
   if (indices) indices_.insert(indices_.end(), indices, indices + indexCount);
-  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
-  for (int i = 1; i < count; ++i) {
-    x0 = std::min(x0, vertices[i].position.x);
-    x1 = std::max(x1, vertices[i].position.x);
-    y0 = std::min(y0, vertices[i].position.y);
-    y1 = std::max(y1, vertices[i].position.y);
-  }
-  c.bounds = Cover(x0, y0, x1, y1);
+  const SDL_FRect e = Extent(vertices, count);
+  c.bounds = Cover(e.x, e.y, e.x + e.w, e.y + e.h);
   Hasher h;
   h.Bytes(vertices, sizeof(SDL_Vertex) * static_cast<size_t>(count));
   if (indices) h.Bytes(indices, sizeof(int) * static_cast<size_t>(indexCount));

@@ -37,6 +37,23 @@ class DrawList {
   // Draws every command that touches the area, clipped to it.
   void Replay(SDL_Renderer* renderer, const SDL_Rect& area) const;
 
+  // The smallest rectangle holding every vertex (count > 0).
+  static SDL_FRect Extent(const SDL_Vertex* vertices, int count);
+
+  // FNV-1a over raw bytes: what draws differently hashes differently.
+  class Hasher {
+   public:
+    void Bytes(const void* data, size_t n);
+    template <class T>
+    void Value(const T& v) {
+      Bytes(&v, sizeof v);
+    }
+    uint64_t Get() const { return h_; }
+
+   private:
+    uint64_t h_ = 0xcbf29ce484222325ull;
+  };
+
  private:
   struct Command {
     bool copy = false;

@@ -182,30 +182,6 @@ void SdlRenderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRec
   SDL_RenderCopyF(renderer_, texture, src, &dst);
 }
 
-namespace {
-
-// FNV-1a over the bytes of what a prepared texture holds.
-class KeyHasher {
- public:
-  template <class T>
-  void Value(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-  void Bytes(const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= p[i];
-      h_ *= 0x100000001b3ull;
-    }
-  }
-  uint64_t Get() const { return h_; }
-
- private:
-  uint64_t h_ = 0xcbf29ce484222325ull;
-};
-
-}  // namespace
-
 SDL_Texture* SdlRenderer::PrepareTexture(uint64_t key, int w, int h,
                                          const std::function<void()>& draw) {
   if (auto it = prepared_.find(key); it != prepared_.end()) {
@@ -242,7 +218,7 @@ SDL_Texture* SdlRenderer::PreparedCopy(SDL_Texture* texture, const SDL_Rect* src
   }
   const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
   if (outW <= 0 || outH <= 0 || (outW == from.w && outH == from.h && !tinted)) return nullptr;
-  KeyHasher key;
+  DrawList::Hasher key;
   key.Value(1);
   key.Value(Serial(texture));
   key.Value(from);
@@ -264,25 +240,19 @@ SDL_Texture* SdlRenderer::PreparedCopy(SDL_Texture* texture, const SDL_Rect* src
 SDL_Texture* SdlRenderer::PreparedShape(const SDL_Vertex* vertices, int count, const int* indices,
                                         int indexCount, SDL_Point* at) {
   if (!software_ || count <= 0) return nullptr;
-  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
-  for (int i = 1; i < count; ++i) {
-    x0 = std::min(x0, vertices[i].position.x);
-    x1 = std::max(x1, vertices[i].position.x);
-    y0 = std::min(y0, vertices[i].position.y);
-    y1 = std::max(y1, vertices[i].position.y);
-  }
+  const SDL_FRect e = DrawList::Extent(vertices, count);
   // Moved by whole pixels only, so the triangles cover the same pixels inside the texture.
-  at->x = static_cast<int>(std::floor(x0));
-  at->y = static_cast<int>(std::floor(y0));
-  const int w = static_cast<int>(std::ceil(x1)) - at->x + 1;
-  const int h = static_cast<int>(std::ceil(y1)) - at->y + 1;
+  at->x = static_cast<int>(std::floor(e.x));
+  at->y = static_cast<int>(std::floor(e.y));
+  const int w = static_cast<int>(std::ceil(e.x + e.w)) - at->x + 1;
+  const int h = static_cast<int>(std::ceil(e.y + e.h)) - at->y + 1;
   if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > 4096 * 4096) return nullptr;
   std::vector<SDL_Vertex> local(vertices, vertices + count);
   for (SDL_Vertex& v : local) {
     v.position.x -= static_cast<float>(at->x);
     v.position.y -= static_cast<float>(at->y);
   }
-  KeyHasher key;
+  DrawList::Hasher key;
   key.Value(2);
   key.Bytes(local.data(), local.size() * sizeof(SDL_Vertex));
   if (indices) key.Bytes(indices, static_cast<size_t>(indexCount) * sizeof(int));
