@@ -88,9 +88,11 @@ struct Session {
       engine::HeadlessPacer pacer(app);
       const int64_t cap = 60 * 60 * 2 * static_cast<int64_t>(levels + 1);
       for (int64_t i = 0; i < cap && !app.QuitRequested(); ++i) {
+        // The frame that sets the game screen up is the start-up's, not one of play.
+        const bool playing = StateNow() != kStates;
         pacer.Step(1.f / 60);
         const State state = StateNow();
-        if (state == kStates) continue;
+        if (!playing || state == kStates) continue;
         const double ns = static_cast<double>(pacer.LastFrameWork().count());
         frames[state].push_back(ns);
         frames[kPlaying].push_back(ns);
