@@ -134,6 +134,7 @@ struct HttpClient::Impl {
   std::vector<std::unique_ptr<Transfer>> incoming;  // sent, not yet given to curl
   std::vector<uint64_t> cancels;                    // ids the worker is to drop
   std::vector<std::unique_ptr<Transfer>> finished;  // done, callback still to run
+  std::vector<std::unique_ptr<Transfer>> spent;     // delivered, for the worker to free
   bool stop = false;
   // Main thread only.
   uint64_t nextId = 1;
@@ -147,7 +148,7 @@ struct HttpClient::Impl {
 };
 
 void HttpClient::Impl::Run() {
-  std::vector<std::unique_ptr<Transfer>> added, done;
+  std::vector<std::unique_ptr<Transfer>> added, done, freed;
   std::vector<uint64_t> dropped;
   while (true) {
     {
@@ -155,7 +156,9 @@ void HttpClient::Impl::Run() {
       if (stop) return;
       added.swap(incoming);
       dropped.swap(cancels);
+      freed.swap(spent);
     }
+    freed.clear();  // curl handles of delivered replies, let go here rather than in a frame
     for (auto& t : added) {
       MakeEasy(*t);
       curl_multi_add_handle(multi, t->easy);
@@ -219,6 +222,7 @@ HttpClient::~HttpClient() {
   impl_->transfers.clear();
   impl_->incoming.clear();
   impl_->finished.clear();
+  impl_->spent.clear();
   curl_multi_cleanup(impl_->multi);
 }
 
@@ -274,6 +278,8 @@ void HttpClient::Poll() {
     impl_->callbacks.erase(it);
     if (done) done(t->response);
   }
+  std::lock_guard lock(impl_->mutex);
+  for (auto& t : finished) impl_->spent.push_back(std::move(t));
 }
 
 size_t HttpClient::InFlight() const {
