@@ -414,7 +414,9 @@ std::string CFunc::DecodeBase64(const std::string& text) {
 std::string CFunc::CommonMD5(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr) != 1) return "";
+  // Fetched once: an implicit fetch on every digest costs far more than the digest itself.
+  static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  if (EVP_Digest(text.data(), text.size(), digest, &len, md5, nullptr) != 1) return "";
   static const char* kHex = "0123456789abcdef";
   std::string out;
   out.reserve(len * 2);
