@@ -11,6 +11,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/ResidentMemory.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
@@ -81,6 +82,7 @@ void AutoPlayer::Start() {
 }
 
 void AutoPlayer::Stage(const std::string& text) {
+  if (!printStages) return;
   std::printf("autoplay [%6.2f s]: %s\n", static_cast<double>(GetApp().Time()), text.c_str());
   std::fflush(stdout);
 }
@@ -162,7 +164,7 @@ engine::Routine AutoPlayer::Play() {
     co_await FillInRealName();
     if (failed) co_return;
   }
-  while (levelsWon < levels && !failed) co_await PlayLevel();
+  while (levelsWon < levels && !failed && !listEnded) co_await PlayLevel();
   if (failed) co_return;
   if (levelsWon > 0) {
     co_await WithdrawSmallestTier();
@@ -280,6 +282,13 @@ engine::Routine AutoPlayer::PlayLevel() {
     co_return;
   }
   const int level = levelsMgr->curLevel;
+  if (level < 1 || static_cast<size_t>(level) > maze->levelDatas.size()) {
+    listEnded = true;
+    Stage(fmt::format("the level list ends at level {}: nothing more to play",
+                      maze->levelDatas.size()));
+    co_return;
+  }
+  if (preparedLevel_ != level) PrepareSolution(level);
   if (PanelOpen("levelSelectUI")) {
     // The level select scrolls to the level in progress; its cell starts it.
     engine::Object* cell = Element("levelSelectUI/levelCell_" + std::to_string(level));
@@ -297,11 +306,14 @@ engine::Routine AutoPlayer::PlayLevel() {
   co_await WaitFor([maze] { return !maze->isFinishGame && !maze->isMove && maze->isGamePause; },
                    fmt::format("level {} to take swipes", level));
   if (failed) co_return;
-  auto moves = MazeSolver::Solve(maze->curData);
+  co_await engine::WaitUntil([this] { return SolutionReady(); });
+  const std::optional<std::vector<Dir>> moves = solution_.get();
   if (!moves) {
     Fail(fmt::format("level {} has no solution", level));
     co_return;
   }
+  // The next level's swipes are worked out while this one is played.
+  PrepareSolution(level + 1);
   for (Dir d : *moves) {
     co_await Swipe(d);
     co_await engine::WaitUntil([maze] { return !maze->isMove; });
@@ -311,8 +323,16 @@ engine::Routine AutoPlayer::PlayLevel() {
                    fmt::format("level {} to be won", level));
   if (failed) co_return;
   ++levelsWon;
+  // The scene without the boards comes back to the same size after every level; the boards
+  // follow the level's size.
+  const size_t boards = (maze->map1 ? maze->map1->DescendantCount() : 0) +
+                        (maze->map2 ? maze->map2->DescendantCount() : 0);
+  sceneObjects = GetApp().Root().DescendantCount() - boards;
   Stage(
-      fmt::format("level {} won in {} swipes ({} of {})", level, moves->size(), levelsWon, levels));
+      fmt::format("level {} won in {} swipes ({} of {}); {} objects besides {} on the boards, "
+                  "{:.1f} MB resident",
+                  level, moves->size(), levelsWon, levels, sceneObjects, boards,
+                  static_cast<double>(engine::ResidentMemoryKb()) / 1024.0));
   co_await WaitFor([] { return PanelOpen("packetUI"); }, "the pass-level red packet");
   if (failed) co_return;
   co_await TakePacket();
@@ -326,6 +346,31 @@ std::string AutoPlayer::HintShown() {
 bool AutoPlayer::RewardVideoPlaying() {
   bridge::standin::AdsStandin* network = bridge::standin::AdsStandin::Current();
   return network && network->IsShowing(bridge::standin::AdsStandin::Format::Reward);
+}
+
+void AutoPlayer::PrepareSolution(int level) {
+  preparedLevel_ = level;
+  const MazeGameManager* maze = gameRoot::inst ? gameRoot::inst->mazeGame : nullptr;
+  if (!maze || level < 1 || static_cast<size_t>(level) > maze->levelDatas.size()) {
+    std::promise<std::optional<std::vector<Dir>>> none;
+    none.set_value(std::nullopt);
+    solution_ = none.get_future().share();
+    return;
+  }
+  const LevelData& data = maze->levelDatas[static_cast<size_t>(level - 1)];
+  if (std::optional<std::vector<Dir>> shipped = DirsFromLetters(data.solution);
+      shipped && !shipped->empty() && MazeSolver::Simulate(data, *shipped).won) {
+    std::promise<std::optional<std::vector<Dir>>> ready;
+    ready.set_value(std::move(shipped));
+    solution_ = ready.get_future().share();
+    return;
+  }
+  solution_ = std::async(std::launch::async, [data] { return MazeSolver::Solve(data); }).share();
+}
+
+bool AutoPlayer::SolutionReady() const {
+  return solution_.valid() &&
+         solution_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 bool AutoPlayer::FullScreenAdShown() const {
@@ -381,10 +426,11 @@ engine::Routine AutoPlayer::TakePacket() {
     co_await WaitFor([] { return !PanelOpen("packetUI"); }, "the red packet to close");
     co_return;
   }
+  engine::Object* opened = Element("packetUI/get_obj");  // looked up once, not every frame
   co_await WaitFor(
-      [this] {
+      [this, opened] {
         CloseFinishedAds();
-        return Shown(Element("packetUI/get_obj")) && !FullScreenAdShown();
+        return Shown(opened) && !FullScreenAdShown();
       },
       "the opened red packet");
   if (failed) co_return;

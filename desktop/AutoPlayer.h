@@ -5,7 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -34,9 +37,13 @@ class AutoPlayer : public engine::Component {
   // Levels won so far, and whether a stage was not reached in time.
   int levelsWon = 0;
   bool failed = false;
+  // The level list ended before the demo had played its levels.
+  bool listEnded = false;
   // The login screen was shown (a new or signed-out player), and the game screen was reached.
   bool sawLoginScreen = false;
   bool reachedGameScreen = false;
+  // Scene objects besides the boards when the last level was won.
+  size_t sceneObjects = 0;
   // The player's coupons at the end, as the services' account reply gave them.
   long long finalCoins = -1;
   // The yuan of the tier withdrawn after the last level (0: none), and the coupons before it.
@@ -51,6 +58,8 @@ class AutoPlayer : public engine::Component {
   // 1990-03-07) that the stand-in anti-addiction service accepts. Never printed.
   static constexpr const char* kTestName = "张伟";
   static constexpr const char* kTestCardNo = "110105199003071239";
+  // Whether each stage is printed (a benchmark that drives the demo keeps quiet).
+  bool printStages = true;
   // Game seconds a stage may take before the demo gives up.
   static constexpr float kStageTimeout = 60;
 
@@ -87,6 +96,10 @@ class AutoPlayer : public engine::Component {
   engine::Routine CloseAd(engine::Object* closeButton);
   engine::Routine Tap(engine::Object* element);
   engine::Routine Swipe(Dir dir);
+  // Makes the swipes of a level ready before it is played, never inside a frame's work: the
+  // list's shipped solution when it wins the level, else the solver's on a worker thread.
+  void PrepareSolution(int level);
+  bool SolutionReady() const;
   // Waits until pred holds; after kStageTimeout the demo fails (failed set, the run ends).
   engine::Routine WaitFor(std::function<bool()> pred, std::string stage);
   void Stage(const std::string& text);
@@ -94,6 +107,8 @@ class AutoPlayer : public engine::Component {
 
   int settledFrames_ = 0;
   bool closing_ = false;
+  int preparedLevel_ = 0;
+  std::shared_future<std::optional<std::vector<Dir>>> solution_;
 };
 
 }  // namespace desktop

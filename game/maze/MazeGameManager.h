@@ -11,6 +11,7 @@
 #include "engine/Renderables.h"
 #include "game/maze/Dir.h"
 #include "game/maze/LevelData.h"
+#include "game/maze/MazeGrid.h"
 
 namespace engine {
 class Object;
@@ -31,8 +32,8 @@ class MazeGameManager : public engine::Component {
   engine::Object* curMap = nullptr;
   Prefab obstaclePrefab, floorPrefab, runBallPrefab;
   engine::Object* runBall = nullptr;
-  // Walkability grid, (x + 2) columns by (y + 2) rows: mapPoints[column][row], 1 = walkable.
-  std::vector<std::vector<int32_t>> mapPoints;
+  // Walkability grid, (x + 2) columns by (y + 2) rows: mapPoints.At(column, row), 1 = walkable.
+  MazeGrid mapPoints;
   engine::Vec2 curStayPoint;
   std::vector<engine::Object*> floors;
   std::vector<engine::Vec2> pointsList;

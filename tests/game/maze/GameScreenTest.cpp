@@ -37,7 +37,7 @@ TEST(GameScreen, NewPlayerPlaysAtOnceAndReturningPlayerLandsOnTheLevelSelect) {
     EXPECT_TRUE(w.InPlaces("level_select"));
     // Swipes reach the board only with the game screen alone open.
     EXPECT_EQ(w.maze->isGamePause, c.inLevel);
-    EXPECT_EQ(w.maze->levelDatas.size(), 320u);
+    EXPECT_GE(w.maze->levelDatas.size(), 1000u);
     if (c.inLevel) {
       EXPECT_EQ(w.Label("levelText"), "关卡 3");
       EXPECT_FALSE(w.maze->isFinishGame);
@@ -441,7 +441,8 @@ TEST(GameScreen, UpdateCheckRunsWhenTheConfigurationAsks) {
 TEST(GameScreen, LevelPastTheListShowsTheTipAndBuildsNothing) {
   LevelWorld w;
   w.record->isNewUser = true;
-  w.levels->curLevel = w.record->curLevel = 321;
+  w.maze->InitLevels();
+  w.levels->curLevel = w.record->curLevel = static_cast<int32_t>(w.maze->levelDatas.size()) + 1;
   w.game->InitGameUI(true);
   EXPECT_EQ(w.tips->contentText, "开发中,敬请期待!");
   EXPECT_TRUE(w.maze->isFinishGame);
