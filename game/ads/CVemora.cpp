@@ -861,7 +861,8 @@ void CVemora::LogReyunKeyBehavoir(double ecpm) {
   const std::optional<std::vector<double>> bounds =
       EcpmRules::Numbers(config.keyBehavoirEcpmvalues);
   const std::optional<std::vector<double>> needs = EcpmRules::Numbers(config.keyBehavoirNeedTimes);
-  if (!bounds || !needs || bounds->size() < 2) return;
+  // Every band needs its count.
+  if (!bounds || !needs || bounds->size() < 2 || needs->size() < bounds->size() - 1) return;
 
   // The counts kept so far (one 0 a band at first; a band the stored list lacks counts from 0).
   userKeyBehavoirNums.clear();
@@ -870,7 +871,7 @@ void CVemora::LogReyunKeyBehavoir(double ecpm) {
   if (userKeyBehavoirNums.size() < needs->size()) userKeyBehavoirNums.resize(needs->size(), 0);
 
   const std::vector<std::string> events = EcpmRules::Parts(config.keyBehavoirThinkEvents, ',');
-  const size_t bands = std::min(bounds->size() - 1, needs->size());
+  const size_t bands = bounds->size() - 1;
   for (size_t i = 0; i < bands; ++i) {
     // Both bounds belong to the band: an eCPM on a shared bound counts in both.
     if (ecpm < (*bounds)[i] || ecpm > (*bounds)[i + 1]) continue;
