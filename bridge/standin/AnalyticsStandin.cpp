@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "bridge/standin/AdjustStandin.h"
 #include "engine/App.h"
 #include "engine/Files.h"
 
@@ -45,19 +46,25 @@ nlohmann::ordered_json Properties(const std::string& text) {
 
 }  // namespace
 
+AnalyticsStandin::AnalyticsStandin(std::shared_ptr<AttributionStream> attribution)
+    : attribution_(std::move(attribution)) {}
+
 java::JavaValue AnalyticsStandin::InvokeStatic(const std::string& method, const java::JavaArgs&) {
   if (method != "instance") return {};
   if (!instance_) {
     engine::App* app = engine::App::Current();
-    instance_ = std::make_shared<AnalyticsObject>(app ? app->PersistentDataPath() : "");
+    instance_ =
+        std::make_shared<AnalyticsObject>(app ? app->PersistentDataPath() : "", attribution_);
   }
   return instance_;
 }
 
-AnalyticsObject::AnalyticsObject(std::string dataFolder)
+AnalyticsObject::AnalyticsObject(std::string dataFolder,
+                                 std::shared_ptr<AttributionStream> attribution)
     : java::JavaObject(kAnalyticsClass),
       dataFolder_(dataFolder),
-      stream_(dataFolder.empty() ? "" : dataFolder + "/analytics.jsonl") {}
+      stream_(dataFolder.empty() ? "" : dataFolder + "/analytics.jsonl"),
+      reyun_(std::move(attribution), dataFolder) {}
 
 std::string AnalyticsObject::DistinctId() {
   if (!distinctId_.empty()) return distinctId_;
@@ -85,6 +92,11 @@ std::string AnalyticsObject::DistinctId() {
 
 java::JavaValue AnalyticsObject::Invoke(const std::string& method, const java::JavaArgs& args) {
   if (method == "getThinkingDataDistinctId") return java::JavaValue(DistinctId());
+  if (ReyunStandin::Handles(method)) return reyun_.Handle(method, args);
+  if (method == "logAdjustEvent" || method == "setAdjustNetwork") {
+    if (AdjustStandin* adjust = AdjustStandin::Current()) adjust->FromAnalytics(method, args);
+    return {};
+  }
   auto it = Kinds().find(method);
   if (it == Kinds().end()) return {};
   const Kind& kind = it->second;

@@ -4,13 +4,17 @@
 // call with the properties exactly as the game sent them:
 //   {"t":"yyyy-MM-dd HH:mm:ss","kind":"track","name":"...","properties":{...}}
 // The client's distinct id is made once per install and kept in DATA/analytics_distinct_id.
+// The library's attribution calls go on to the stand-ins of the SDKs behind it: the Adjust
+// events and network to AdjustStandin, the ReYun calls to ReyunStandin (DATA/attribution.jsonl).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "bridge/java/JavaEnv.h"
+#include "bridge/standin/AttributionStream.h"
 #include "bridge/standin/JsonLinesLog.h"
+#include "bridge/standin/ReyunStandin.h"
 
 namespace bridge::standin {
 
@@ -18,9 +22,12 @@ inline constexpr const char* kAnalyticsClass = "com.vemora.analytics.Analytics";
 
 class AnalyticsStandin : public java::JavaClassStandin {
  public:
+  // The attribution stream the ReYun calls go to.
+  explicit AnalyticsStandin(std::shared_ptr<AttributionStream> attribution);
   java::JavaValue InvokeStatic(const std::string& method, const java::JavaArgs& args) override;
 
  private:
+  std::shared_ptr<AttributionStream> attribution_;
   java::JavaObjectPtr instance_;
 };
 
@@ -28,7 +35,7 @@ class AnalyticsStandin : public java::JavaClassStandin {
 class AnalyticsObject : public java::JavaObject {
  public:
   // The stream goes to analytics.jsonl of the data folder.
-  explicit AnalyticsObject(std::string dataFolder);
+  AnalyticsObject(std::string dataFolder, std::shared_ptr<AttributionStream> attribution);
 
  protected:
   java::JavaValue Invoke(const std::string& method, const java::JavaArgs& args) override;
@@ -40,6 +47,7 @@ class AnalyticsObject : public java::JavaObject {
   std::string dataFolder_;
   std::string distinctId_;
   JsonLinesLog stream_;
+  ReyunStandin reyun_;
 };
 
 }  // namespace bridge::standin

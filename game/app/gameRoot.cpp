@@ -148,7 +148,10 @@ void gameRoot::initPlayerData() {
 
 void gameRoot::xmlFinish() {
   if (CAnalytics::inst) CAnalytics::inst->AppStartEvent("load_cdn_pkg");
-  if (drivesStartUp) showMainUI();
+  if (!drivesStartUp) return;
+  // Adjust starts once the configuration and the legacy record are in.
+  if (CVemora::instance) CVemora::instance->initAdjust("xmlFinish");
+  showMainUI();
 }
 
 void gameRoot::showMainUI() {

@@ -2,6 +2,8 @@
 // the withdrawal notices and the start-up gates, on the shipped layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LevelWorld.h"
 #include "engine/Tween.h"
 #include "engine/ui/Button.h"
@@ -95,7 +97,13 @@ TEST(GameScreen, WinningLevelFiveReportsItAndOpensThePassLevelPacket) {
   EXPECT_EQ(w.packet->type, RedenvelopeType::PassLevel);
   EXPECT_FALSE(w.maze->isGamePause);
   // The attribution of the won level, then the completion with the next level's number.
-  EXPECT_EQ(w.Calls("OnLogAdjustUserLevel"), (std::vector<Json>{Json{{"level", 5}}}));
+  const auto names = w.EventNames();
+  const auto first = [&](const char* name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  EXPECT_EQ(w.EventCount("level_5_adjust"), 1u);
+  EXPECT_EQ(w.EventCount("level_adjust"), 1u);
+  EXPECT_LT(first("level_adjust"), first("link_complete"));
   const auto complete = w.Events("link_complete");
   ASSERT_EQ(complete.size(), 1u);
   EXPECT_EQ(Json::parse(complete[0])["level"], 6);
@@ -127,7 +135,8 @@ TEST(GameScreen, SkipCountsAsAWinAndIsCounted) {
   EXPECT_EQ(w.levels->curLevel, 8);
   ASSERT_TRUE(w.Registered("packetUI"));
   EXPECT_EQ(w.packet->type, RedenvelopeType::PassLevel);
-  EXPECT_EQ(w.Calls("OnLogAdjustUserLevel"), (std::vector<Json>{Json{{"level", 7}}}));
+  EXPECT_EQ(w.EventCount("level_7_adjust"), 1u);
+  EXPECT_EQ(w.EventCount("level_adjust"), 1u);
   EXPECT_EQ(w.Events("link_complete").size(), 1u);
   EXPECT_EQ(w.record->todaySkipLevelNum, 1);
   EXPECT_EQ(w.record->totalSkipLevelNum, 1);
