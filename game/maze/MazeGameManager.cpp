@@ -29,7 +29,7 @@ void MazeGameManager::Awake() {
 }
 
 void MazeGameManager::InitLevels() {
-  const std::string path = GetApp().PackagedDataPath() + "/levels.json";
+  const std::string path = GetApp().PackagedDataPath() + "/" + LevelJson;
   auto text = engine::files::ReadAll(path);
   std::string error;
   auto list = text ? LevelData::ParseList(*text, &error) : std::nullopt;

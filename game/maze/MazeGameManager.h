@@ -61,6 +61,8 @@ class MazeGameManager : public engine::Component {
   void Init() { inited = true; }
   // Replaces the level list with the packaged one.
   void InitLevels();
+  // The level list's packaged text resource, LevelJson, and the file it is packaged as.
+  static constexpr const char* LevelJson = "levels.json";
   // Builds the current level in the next board root and slides it in.
   void OnCreatMap();
   void MoveToNextLevel();
