@@ -230,7 +230,9 @@ void TaskUI::SelectTab(bool achieve) {
   if (achieveBtnImg) achieveBtnImg->SetSprite(achieve ? kTabOn : kTabOff);
   const char* place = achieve ? kAchievePlace : kDailyPlace;
   if (CAnalytics::inst) CAnalytics::inst->OnTaskClick(std::string(place));
-  UIMain::RemovePlace(achieve ? kDailyPlace : kAchievePlace);
+  // One tab's place at a time: pressing the tab on show again does not stack another.
+  UIMain::RemovePlace(kDailyPlace);
+  UIMain::RemovePlace(kAchievePlace);
   if (UIMain::inst) UIMain::inst->endPos.push_back(place);
   if (achieve) RegisterPanel();
   RefreshRows();
