@@ -694,7 +694,7 @@ engine::Routine AutoPlayer::ClaimTab(bool achievements) {
   const char* what = achievements ? "achievement" : "daily task";
   // Each claim is one packet; a row whose packet is not granted stays claimable, so the tab is
   // left at the first of those.
-  int claims = 0;
+  bool tried = false;
   for (int round = 0; round < 20; ++round) {
     TaskRow* row = nullptr;
     if (achievements) {
@@ -705,6 +705,7 @@ engine::Routine AutoPlayer::ClaimTab(bool achievements) {
         if (one && one->getShown && !row) row = one;
     }
     if (!row) break;
+    tried = true;
     const std::string title = row->titleText, progress = row->progressText;
     const int32_t totalBefore = achievements ? UserDataStorage::inst->totalAchieveGetNum
                                              : UserDataStorage::inst->totalTaskGetNum;
@@ -723,12 +724,11 @@ engine::Routine AutoPlayer::ClaimTab(bool achievements) {
       Stage(fmt::format("{} \"{}\" not claimed: its packet was not granted", what, title));
       break;
     }
-    ++claims;
     (achievements ? achievementsClaimed : tasksClaimed) += 1;
     Stage(fmt::format("{} \"{}\" ({}) claimed through its packet: {}", what, title, progress,
                       GrantedPacket()));
   }
-  if (claims == 0) Stage(fmt::format("no {} to claim", what));
+  if (!tried) Stage(fmt::format("no {} to claim", what));
 }
 
 }  // namespace desktop
