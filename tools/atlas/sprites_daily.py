@@ -1,25 +1,10 @@
 """Sprites of the check-in panel: the day cell (cream, and gold once checked in), the gold coin
 with a red tick of a checked-in day, and the check-in button (gold "notCheck", grey "hasChecked")."""
-from make_atlas import Img, cover, hexc, mix, rounded, sd_circle, sd_round_rect, sd_segment, \
-    with_alpha
+from make_atlas import Img, cover, hexc, mix, sd_circle, sd_segment, with_alpha
 
 import math
 
-
-def cell(w, h, r, top, bottom, edge):
-    img = Img(w, h)
-
-    def shade(x, y):
-        d = sd_round_rect(x, y, 0, 0, w, h, r)
-        a = cover(d)
-        if a <= 0:
-            return None
-        col = mix(top, bottom, y / h)
-        col = mix(col, edge, cover(abs(d + 3) - 2.2) * 0.95)
-        return with_alpha(col, a)
-
-    img.paint(shade)
-    return img
+from sprites_purse import card
 
 
 def checked_coin(size):
@@ -48,9 +33,9 @@ def checked_coin(size):
 
 
 def add(b, p):
-    b["day_cell"] = (cell(120, 120, 30, hexc("fffaf2"), hexc("ffeedb"), hexc("f3c98a")),
+    b["day_cell"] = (card(120, 120, 30, hexc("fffaf2"), hexc("ffeedb"), hexc("f3c98a"), 3, 2.2),
                      (36, 36, 36, 36))
-    b["day_cell_on"] = (cell(120, 120, 30, hexc("fff1c4"), hexc("ffd98a"), hexc("f0a11b")),
+    b["day_cell_on"] = (card(120, 120, 30, hexc("fff1c4"), hexc("ffd98a"), hexc("f0a11b"), 3, 2.2),
                         (36, 36, 36, 36))
     b["day_checked"] = (checked_coin(112), (0, 0, 0, 0))
     # The gold button of the packet and a grey one: the same pixels under these names.

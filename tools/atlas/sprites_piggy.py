@@ -1,7 +1,6 @@
 """Sprites of the piggy bank: the pink piggy bank with a gold coin going into its slot, and the
 take button (gold "recieve_Y" when something can be taken, grey "recoeve_N" otherwise)."""
-from make_atlas import Img, cover, hexc, mix, rounded, sd_circle, sd_round_rect, sd_segment, \
-    with_alpha
+from make_atlas import Img, cover, hexc, mix, sd_circle, sd_round_rect, sd_segment, with_alpha
 
 import math
 

@@ -2,7 +2,7 @@
 reward popups with its gold line, the two tab pills (gold selected, cream not), the red dot of a
 tab with something to claim, the small red envelope of a daily task and the gold medal of an
 achievement."""
-from make_atlas import Img, cover, hexc, mix, rounded, sd_circle, sd_round_rect, sd_segment, \
+from make_atlas import Img, circle_button, cover, hexc, mix, rounded, sd_circle, sd_round_rect, sd_segment, \
     with_alpha
 
 import math
@@ -24,24 +24,6 @@ def reward_header(w, h, r):
         col = mix(col, hexc("ffd36b"), gold * 0.95)
         if y > h - 11:
             col = mix(col, hexc("c8241c"), 0.5)
-        return with_alpha(col, a)
-
-    img.paint(shade)
-    return img
-
-
-def dot(size):
-    """A red dot with a white ring: something here can be claimed."""
-    img = Img(size, size)
-    c = size / 2
-
-    def shade(x, y):
-        d = sd_circle(x, y, c, c, c - 2)
-        a = cover(d)
-        if a <= 0:
-            return None
-        col = mix(hexc("ff5a4a"), hexc("e02a1f"), y / size)
-        col = mix((1, 1, 1, 1), col, cover(d + 6))
         return with_alpha(col, a)
 
     img.paint(shade)
@@ -121,6 +103,7 @@ def add(b, p):
                            lip_h=8, gloss=0.2), (64, 0, 64, 0))
     b["tab_off"] = (rounded(200, 128, 56, hexc("fff6ea"), hexc("ffe8d2"), lip=hexc("f0cfae"),
                             lip_h=8), (64, 0, 64, 0))
-    b["tip_dot"] = (dot(64), (0, 0, 0, 0))
+    # A red dot with a white ring: something here can be claimed.
+    b["tip_dot"] = (circle_button(64, (1, 1, 1, 1), hexc("f03a2c"), lambda x, y: 0), (0, 0, 0, 0))
     b["task_icon"] = (small_envelope(128), (0, 0, 0, 0))
     b["achieve_icon"] = (medal(128), (0, 0, 0, 0))
