@@ -32,8 +32,10 @@
 #include "game/player/OnlyOnce.h"
 #include "game/player/UserData.h"
 #include "game/player/UserDataStorage.h"
+#include "game/rewards/DailyUI.h"
 #include "game/rewards/RedEnvelopeUI.h"
 #include "game/server/NetworkManager.h"
+#include "game/tasks/TaskUI.h"
 #include "game/util/CFunc.h"
 #include "game/util/Decimal.h"
 #include "game/util/Fun.h"
@@ -282,17 +284,17 @@ void CVemora::rewardFinish() {
         record->totalTaskGetNum += 1;
         record->SaveUserContentsToNetwork();
       }
-      // The task screen is told here (TaskUI::OnReceivedTask) once it has its claims.
+      if (TaskUI::Instance) TaskUI::Instance->OnReceivedTask();
       break;
     case AdType::Daily:
-      // The check-in screen refreshes here (DailyUI::RefreshDailyUI) once it has its days.
+      if (DailyUI::Instance) DailyUI::Instance->RefreshDailyUI();
       break;
     case AdType::Achieve:
       if (record) {
         record->totalAchieveGetNum += 1;
         record->SaveUserContentsToNetwork();
       }
-      // The task screen is told here (TaskUI::OnReceivedAchieve) once it has its claims.
+      if (TaskUI::Instance) TaskUI::Instance->OnReceivedAchieve();
       break;
     default:
       break;

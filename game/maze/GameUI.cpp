@@ -125,6 +125,9 @@ void GameUI::InitGameUI(bool shouldCreat) {
   if (UIMain::inst) UIMain::inst->endPos.push_back("level_select");
   if (!shouldCreat) return;
 
+  // Tasks and the check-in wait for the free first packet.
+  ShowTaskButtons(UserDataStorage::inst && UserDataStorage::inst->hasFristShowAdFree);
+
   RefreshUserInfo();
   StartPiggyCountDown();
   RefreshUserAmount(0);
@@ -220,6 +223,11 @@ void GameUI::ShowLevelComplete() {
                                       static_cast<int32_t>(GetApp().Time() - levelStartTime));
   ORBSDK::Analytics::LogReYunEvent("event_5");
   ORBSDK::Analytics::SetThinkTrackEvent("level");
+}
+
+void GameUI::ShowTaskButtons(bool shown) {
+  for (engine::ui::Button* b : {taskBtn, dailyBtn})
+    if (b) b->GetObject().SetActive(shown);
 }
 
 void GameUI::OnClickHome() {
@@ -328,7 +336,7 @@ void GameUI::ShowCountDown() {
   if (piggyBankText) piggyBankText->text = text;
   if (LevelSelectUI* select = LevelSelect(); select && select->piggyTime_Text)
     select->piggyTime_Text->text = text;
-  if (PiggyBankUI::inst) PiggyBankUI::inst->countDownText = text;
+  if (PiggyBankUI::inst) PiggyBankUI::inst->SetCountDown(text);
 }
 
 engine::Routine GameUI::PiggyCountDown() {
