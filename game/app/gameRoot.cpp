@@ -14,6 +14,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/EffectPools.h"
 #include "game/app/LoadingUI.h"
 #include "game/app/NetworkScreens.h"
 #include "game/app/UIMain.h"
@@ -71,6 +72,7 @@ void gameRoot::Start() {
   engine::Object& obj = GetObject();
   obj.AddComponent<WWWRoot>();
   obj.AddComponent<FunManager>();
+  obj.AddComponent<EffectPools>();
   analytic = &obj.AddComponent<CAnalytics>();
   analytic->InitAnalytic();
   webRequest = &obj.AddComponent<CWebRequest>();
