@@ -59,13 +59,15 @@ void LumoAnalyticsAPI::ReadSettings() {
   if (auto v = own.find("tokens"); v != own.end() && v->is_array()) {
     tokens.clear();
     for (const nlohmann::json& entry : *v) {
-      if (!entry.is_object() || !entry.value("appid", nlohmann::json()).is_string()) {
+      const auto appid = entry.is_object() ? entry.find("appid") : entry.end();
+      if (appid == entry.end() || !appid->is_string()) {
         spdlog::warn("lumoAnalytics.tokens: entry {} without a text appid skipped", entry.dump());
         continue;
       }
-      tokens.push_back(Token{entry["appid"].get<std::string>(),
-                             entry.value("autoTrack", nlohmann::json(false)).is_boolean() &&
-                                 entry["autoTrack"].get<bool>()});
+      const auto autoTrack = entry.find("autoTrack");
+      tokens.push_back(Token{appid->get<std::string>(), autoTrack != entry.end() &&
+                                                            autoTrack->is_boolean() &&
+                                                            autoTrack->get<bool>()});
     }
   }
 }

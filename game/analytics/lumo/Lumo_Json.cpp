@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <ctime>
 
 namespace LumoAnalytics::Utils {
@@ -17,6 +18,8 @@ PropertyValue FromJson(const nlohmann::ordered_json& j) {
     case nlohmann::ordered_json::value_t::number_integer:
       return j.get<int64_t>();
     case nlohmann::ordered_json::value_t::number_unsigned:
+      // The reader takes every whole number without a sign as unsigned.
+      if (j.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)) return j.get<int64_t>();
       return j.get<uint64_t>();
     case nlohmann::ordered_json::value_t::number_float:
       return j.get<double>();
