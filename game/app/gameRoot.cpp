@@ -14,6 +14,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/analytics/lumo/LumoAnalyticsAPI.h"
 #include "game/app/EffectPools.h"
 #include "game/app/LoadingUI.h"
 #include "game/app/NetworkScreens.h"
@@ -194,6 +195,7 @@ void gameRoot::saveData(bool isQuit) {
 
 void gameRoot::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) saveData(true);
+  if (auto* lumo = LumoAnalytics::LumoAnalyticsAPI::TA_instance) lumo->OnApplicationFocus(hasFocus);
 }
 
 void gameRoot::GetGoogleId(const std::string& id) {
