@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "bridge/java/JavaEnv.h"
 #include "engine/App.h"
 #include "engine/HttpClient.h"
+#include "engine/ResidentMemory.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "game/account/LoginUI.h"
@@ -30,14 +30,6 @@ bool GameScreenUp() {
   if (!UIMain::inst) return false;
   const auto& open = UIMain::inst->curPanel;
   return std::find(open.begin(), open.end(), "gameUI") != open.end();
-}
-
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
 }
 
 struct Device {
@@ -101,7 +93,7 @@ void BM_ColdStartToGameScreen(benchmark::State& state) {
       state.SkipWithError("a returning start did not reach the game screen");
       return;
     }
-    peakKb = std::max(peakKb, ResidentKb());
+    peakKb = std::max(peakKb, engine::ResidentMemoryKb());
   }
   state.counters["rss_MB"] = static_cast<double>(peakKb) / 1024.0;
 }

@@ -11,6 +11,7 @@
 #include "engine/HttpClient.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/ResidentMemory.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/UiContext.h"
 #include "game/account/AuditVerification.h"
 #include "game/account/LoginUI.h"
+#include "game/ads/AdsManager.h"
 #include "game/ads/SplashADSample.h"
 #include "game/app/QuitGame.h"
 #include "game/app/TipsUI.h"
@@ -33,9 +35,15 @@
 #include "game/maze/MazeSolver.h"
 #include "game/player/UserDataStorage.h"
 #include "game/rewards/AmountItem.h"
+#include "game/rewards/DailyUI.h"
 #include "game/rewards/MyPurseUI.h"
+#include "game/rewards/PiggyBankUI.h"
+#include "game/rewards/RedEnvelopeUI.h"
 #include "game/rewards/VerificationUI.h"
 #include "game/server/NetworkManager.h"
+#include "game/tasks/AchieveOne.h"
+#include "game/tasks/TaskOne.h"
+#include "game/tasks/TaskUI.h"
 #include "game/util/CFunc.h"
 
 namespace desktop {
@@ -81,6 +89,7 @@ void AutoPlayer::Start() {
 }
 
 void AutoPlayer::Stage(const std::string& text) {
+  if (!printStages) return;
   std::printf("autoplay [%6.2f s]: %s\n", static_cast<double>(GetApp().Time()), text.c_str());
   std::fflush(stdout);
 }
@@ -162,9 +171,13 @@ engine::Routine AutoPlayer::Play() {
     co_await FillInRealName();
     if (failed) co_return;
   }
-  while (levelsWon < levels && !failed) co_await PlayLevel();
+  co_await StartOfDayRewards();
+  if (failed) co_return;
+  while (levelsWon < levels && !failed && !listEnded) co_await PlayLevel();
   if (failed) co_return;
   if (levelsWon > 0) {
+    co_await DayRewards();
+    if (failed) co_return;
     co_await WithdrawSmallestTier();
     if (failed) co_return;
   }
@@ -172,6 +185,8 @@ engine::Routine AutoPlayer::Play() {
   co_await WaitForReplies();
   if (failed) co_return;
   if (UserDataStorage* record = UserDataStorage::inst) {
+    heldBackToday = static_cast<long long>(record->userTodayPiggyNum);
+    Stage(fmt::format("held back today for tomorrow's piggy bank: {} coupons", heldBackToday));
     finalCoins = record->userCoinsNum;
     Stage(fmt::format("final coupon balance: {} ({:.2f} 元)", finalCoins, record->userAmount));
   }
@@ -280,6 +295,13 @@ engine::Routine AutoPlayer::PlayLevel() {
     co_return;
   }
   const int level = levelsMgr->curLevel;
+  if (level < 1 || static_cast<size_t>(level) > maze->levelDatas.size()) {
+    listEnded = true;
+    Stage(fmt::format("the level list ends at level {}: nothing more to play",
+                      maze->levelDatas.size()));
+    co_return;
+  }
+  if (preparedLevel_ != level) PrepareSolution(level);
   if (PanelOpen("levelSelectUI")) {
     // The level select scrolls to the level in progress; its cell starts it.
     engine::Object* cell = Element("levelSelectUI/levelCell_" + std::to_string(level));
@@ -297,11 +319,14 @@ engine::Routine AutoPlayer::PlayLevel() {
   co_await WaitFor([maze] { return !maze->isFinishGame && !maze->isMove && maze->isGamePause; },
                    fmt::format("level {} to take swipes", level));
   if (failed) co_return;
-  auto moves = MazeSolver::Solve(maze->curData);
+  co_await engine::WaitUntil([this] { return SolutionReady(); });
+  const std::optional<std::vector<Dir>> moves = solution_.get();
   if (!moves) {
     Fail(fmt::format("level {} has no solution", level));
     co_return;
   }
+  // The next level's swipes are worked out while this one is played.
+  PrepareSolution(level + 1);
   for (Dir d : *moves) {
     co_await Swipe(d);
     co_await engine::WaitUntil([maze] { return !maze->isMove; });
@@ -311,8 +336,16 @@ engine::Routine AutoPlayer::PlayLevel() {
                    fmt::format("level {} to be won", level));
   if (failed) co_return;
   ++levelsWon;
+  // The scene without the boards comes back to the same size after every level; the boards
+  // follow the level's size.
+  const size_t boards = (maze->map1 ? maze->map1->DescendantCount() : 0) +
+                        (maze->map2 ? maze->map2->DescendantCount() : 0);
+  sceneObjects = GetApp().Root().DescendantCount() - boards;
   Stage(
-      fmt::format("level {} won in {} swipes ({} of {})", level, moves->size(), levelsWon, levels));
+      fmt::format("level {} won in {} swipes ({} of {}); {} objects besides {} on the boards, "
+                  "{:.1f} MB resident",
+                  level, moves->size(), levelsWon, levels, sceneObjects, boards,
+                  static_cast<double>(engine::ResidentMemoryKb()) / 1024.0));
   co_await WaitFor([] { return PanelOpen("packetUI"); }, "the pass-level red packet");
   if (failed) co_return;
   co_await TakePacket();
@@ -326,6 +359,31 @@ std::string AutoPlayer::HintShown() {
 bool AutoPlayer::RewardVideoPlaying() {
   bridge::standin::AdsStandin* network = bridge::standin::AdsStandin::Current();
   return network && network->IsShowing(bridge::standin::AdsStandin::Format::Reward);
+}
+
+void AutoPlayer::PrepareSolution(int level) {
+  preparedLevel_ = level;
+  const MazeGameManager* maze = gameRoot::inst ? gameRoot::inst->mazeGame : nullptr;
+  if (!maze || level < 1 || static_cast<size_t>(level) > maze->levelDatas.size()) {
+    std::promise<std::optional<std::vector<Dir>>> none;
+    none.set_value(std::nullopt);
+    solution_ = none.get_future().share();
+    return;
+  }
+  const LevelData& data = maze->levelDatas[static_cast<size_t>(level - 1)];
+  if (std::optional<std::vector<Dir>> shipped = DirsFromLetters(data.solution);
+      shipped && !shipped->empty() && MazeSolver::Simulate(data, *shipped).won) {
+    std::promise<std::optional<std::vector<Dir>>> ready;
+    ready.set_value(std::move(shipped));
+    solution_ = ready.get_future().share();
+    return;
+  }
+  solution_ = std::async(std::launch::async, [data] { return MazeSolver::Solve(data); }).share();
+}
+
+bool AutoPlayer::SolutionReady() const {
+  return solution_.valid() &&
+         solution_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 bool AutoPlayer::FullScreenAdShown() const {
@@ -381,10 +439,11 @@ engine::Routine AutoPlayer::TakePacket() {
     co_await WaitFor([] { return !PanelOpen("packetUI"); }, "the red packet to close");
     co_return;
   }
+  engine::Object* opened = Element("packetUI/get_obj");  // looked up once, not every frame
   co_await WaitFor(
-      [this] {
+      [this, opened] {
         CloseFinishedAds();
-        return Shown(Element("packetUI/get_obj")) && !FullScreenAdShown();
+        return Shown(opened) && !FullScreenAdShown();
       },
       "the opened red packet");
   if (failed) co_return;
@@ -511,6 +570,165 @@ engine::Routine AutoPlayer::SolveCaptcha() {
   input.FingerUp(0, to);
   co_await engine::NextFrame();
   co_await WaitFor([] { return !PanelOpen("verificationUI"); }, "the captcha to pass");
+}
+
+}  // namespace desktop
+
+namespace desktop {
+
+// ---- the day's rewards: the piggy bank and the check-in at the start, tasks after the levels
+
+namespace {
+
+// The packet just taken was opened and granted: its amount ("" when it was given up).
+std::string GrantedPacket() {
+  RedEnvelopeUI* packet = RedEnvelopeUI::inst;
+  return packet && packet->getObjShown ? packet->getNum_Text : std::string();
+}
+
+// A rewarded video is ready: the player waits for one before opening a packet that needs it.
+bool RewardVideoReady() {
+  return ORBSDK::AdsManager::instance && ORBSDK::AdsManager::instance->IsAvailableRewardVideo();
+}
+
+// A button of the screen on show: the in-level part's or the level select's.
+engine::Object* ScreenButton(const std::string& name) {
+  engine::Object* inLevel = Element("mainGameUi/" + name);
+  return Shown(inLevel) ? inLevel : Element("levelSelectUI/" + name);
+}
+
+}  // namespace
+
+engine::Routine AutoPlayer::StartOfDayRewards() {
+  UserDataStorage* record = UserDataStorage::inst;
+  PiggyBankUI* piggy = PiggyBankUI::inst;
+  if (record && piggy && PanelOpen("piggyUI")) {
+    Stage(fmt::format("piggy bank opened by itself ({}): {} coupons held back yesterday",
+                      piggy->enterMode, piggy->amountText));
+    if (piggy->canRecieve) {
+      const long long before = record->userCoinsNum;
+      co_await Tap(Element("piggyUI/getButton"));
+      co_await WaitFor([piggy] { return !piggy->canRecieve; }, "the piggy bank's take");
+      if (failed) co_return;
+      co_await WaitForReplies();
+      if (failed) co_return;
+      piggyTaken = record->userCoinsNum - before;
+      Stage(fmt::format("piggy bank taken automatically: {} coupons (balance {} -> {})", piggyTaken,
+                        before, record->userCoinsNum));
+    }
+    co_await Tap(Element("piggyUI/bottomCloseBtn"));
+    co_await WaitFor([] { return !PanelOpen("piggyUI"); }, "the piggy bank to close");
+    if (failed) co_return;
+  }
+  if (PanelOpen("dailyUI")) {
+    Stage(fmt::format("check-in opened by itself ({})",
+                      DailyUI::Instance ? DailyUI::Instance->enterMode : std::string()));
+    co_await CheckIn();
+  }
+}
+
+engine::Routine AutoPlayer::CheckIn() {
+  DailyUI* daily = DailyUI::Instance;
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!daily || !record) co_return;
+  if (!daily->checkInEnabled) {
+    Stage("check-in: already checked in today");
+  } else {
+    co_await ClearAds();
+    co_await WaitFor(RewardVideoReady, "a rewarded video for the check-in");
+    if (failed) co_return;
+    co_await Tap(Element("dailyUI/checkInBtn"));
+    co_await WaitFor([] { return PanelOpen("packetUI"); }, "the check-in's red packet");
+    if (failed) co_return;
+    co_await TakePacket();
+    if (failed) co_return;
+    if (record->isTodayCheck) {
+      checkedIn = true;
+      Stage(fmt::format("checked in through its packet ({}): day {} of the 14, {} in all",
+                        GrantedPacket(), DailyUI::CheckedDaysOfCycle(record->checkInDays, true),
+                        record->checkInDays));
+    } else {
+      Stage("check-in not recorded: its packet was not granted");
+    }
+  }
+  co_await ClearAds();
+  co_await Tap(Element("dailyUI/bottomCloseBtn"));
+  co_await WaitFor([] { return !PanelOpen("dailyUI"); }, "the check-in to close");
+}
+
+engine::Routine AutoPlayer::DayRewards() {
+  co_await WaitForReplies();
+  if (failed) co_return;
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record || !record->hasFristShowAdFree) {
+    Stage("tasks and check-in wait for the free first packet");
+    co_return;
+  }
+  co_await ClearAds();
+  if (!record->isTodayCheck) {
+    co_await Tap(ScreenButton("dailyBtn"));
+    co_await WaitFor([] { return PanelOpen("dailyUI"); }, "the check-in");
+    if (failed) co_return;
+    co_await CheckIn();
+    if (failed) co_return;
+  } else {
+    Stage("check-in: done today already");
+  }
+  co_await ClearAds();
+  co_await Tap(ScreenButton("taskBtn"));
+  co_await WaitFor([] { return PanelOpen("taskUI"); }, "the task panel");
+  if (failed) co_return;
+  co_await ClaimTab(false);
+  if (failed) co_return;
+  co_await Tap(Element("taskUI/achieveBtn"));
+  co_await ClaimTab(true);
+  if (failed) co_return;
+  co_await ClearAds();
+  co_await Tap(Element("taskUI/bottomCloseBtn"));
+  co_await WaitFor([] { return !PanelOpen("taskUI"); }, "the task panel to close");
+}
+
+engine::Routine AutoPlayer::ClaimTab(bool achievements) {
+  TaskUI* tasks = TaskUI::Instance;
+  if (!tasks) co_return;
+  const char* what = achievements ? "achievement" : "daily task";
+  // Each claim is one packet; a row whose packet is not granted stays claimable, so the tab is
+  // left at the first of those.
+  bool tried = false;
+  for (int round = 0; round < 20; ++round) {
+    TaskRow* row = nullptr;
+    if (achievements) {
+      for (AchieveOne* one : tasks->achieveOnes)
+        if (one && one->getShown && !row) row = one;
+    } else {
+      for (TaskOne* one : tasks->taskOnes)
+        if (one && one->getShown && !row) row = one;
+    }
+    if (!row) break;
+    tried = true;
+    const std::string title = row->titleText, progress = row->progressText;
+    const int32_t totalBefore = achievements ? UserDataStorage::inst->totalAchieveGetNum
+                                             : UserDataStorage::inst->totalTaskGetNum;
+    co_await ClearAds();
+    co_await WaitFor(RewardVideoReady, fmt::format("a rewarded video for the {}", what));
+    if (failed) co_return;
+    co_await Tap(&row->getBtn->GetObject());
+    co_await WaitFor([] { return PanelOpen("packetUI"); },
+                     fmt::format("the {}'s red packet", what));
+    if (failed) co_return;
+    co_await TakePacket();
+    if (failed) co_return;
+    const int32_t totalAfter = achievements ? UserDataStorage::inst->totalAchieveGetNum
+                                            : UserDataStorage::inst->totalTaskGetNum;
+    if (totalAfter == totalBefore) {
+      Stage(fmt::format("{} \"{}\" not claimed: its packet was not granted", what, title));
+      break;
+    }
+    (achievements ? achievementsClaimed : tasksClaimed) += 1;
+    Stage(fmt::format("{} \"{}\" ({}) claimed through its packet: {}", what, title, progress,
+                      GrantedPacket()));
+  }
+  if (!tried) Stage(fmt::format("no {} to claim", what));
 }
 
 }  // namespace desktop

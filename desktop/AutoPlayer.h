@@ -5,7 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -34,9 +37,13 @@ class AutoPlayer : public engine::Component {
   // Levels won so far, and whether a stage was not reached in time.
   int levelsWon = 0;
   bool failed = false;
+  // The level list ended before the demo had played its levels.
+  bool listEnded = false;
   // The login screen was shown (a new or signed-out player), and the game screen was reached.
   bool sawLoginScreen = false;
   bool reachedGameScreen = false;
+  // Scene objects besides the boards when the last level was won.
+  size_t sceneObjects = 0;
   // The player's coupons at the end, as the services' account reply gave them.
   long long finalCoins = -1;
   // The yuan of the tier withdrawn after the last level (0: none), and the coupons before it.
@@ -45,12 +52,22 @@ class AutoPlayer : public engine::Component {
   // The splash scene ran before the login screen; the game time its phase took.
   bool sawSplash = false;
   float splashSeconds = 0;
+  // The day's rewards: checked in (today's check-in recorded through its packet), daily tasks and
+  // achievement steps claimed through their packets, the coupons the piggy bank gave at the start
+  // (-1: none taken) and what today's packets held back for tomorrow's (-1: not read).
+  bool checkedIn = false;
+  int tasksClaimed = 0;
+  int achievementsClaimed = 0;
+  long long piggyTaken = -1;
+  long long heldBackToday = -1;
   // The review build asked for the real name and the test identity was accepted.
   bool passedRealName = false;
   // The adult test identity the demo types into the real-name form: a valid number (born
   // 1990-03-07) that the stand-in anti-addiction service accepts. Never printed.
   static constexpr const char* kTestName = "张伟";
   static constexpr const char* kTestCardNo = "110105199003071239";
+  // Whether each stage is printed (a benchmark that drives the demo keeps quiet).
+  bool printStages = true;
   // Game seconds a stage may take before the demo gives up.
   static constexpr float kStageTimeout = 60;
 
@@ -72,6 +89,17 @@ class AutoPlayer : public engine::Component {
   // wallet from the game screen, taps the tier, drags the captcha's slider until the piece
   // covers the hole and prints what was withdrawn; otherwise says why not.
   engine::Routine WithdrawSmallestTier();
+  // The day's rewards at the game screen's start: the piggy bank that opened by itself with what
+  // yesterday's packets held back is taken and closed; the check-in that may follow it (or open
+  // by itself) is done through its packet.
+  engine::Routine StartOfDayRewards();
+  // The day's rewards after the levels: the check-in when it is not done today, then every daily
+  // task and achievement step that can be claimed, each through its red packet, printing each.
+  engine::Routine DayRewards();
+  // In the open check-in panel: checks in through the Daily packet and closes the panel.
+  engine::Routine CheckIn();
+  // In the open task panel: claims the rows of one tab that can be claimed, one by one.
+  engine::Routine ClaimTab(bool achievements);
   // Drags the captcha's handle through the touch input until the piece sits on the hole.
   engine::Routine SolveCaptcha();
   // Waits until no request has been out for half a second of frames.
@@ -87,6 +115,10 @@ class AutoPlayer : public engine::Component {
   engine::Routine CloseAd(engine::Object* closeButton);
   engine::Routine Tap(engine::Object* element);
   engine::Routine Swipe(Dir dir);
+  // Makes the swipes of a level ready before it is played, never inside a frame's work: the
+  // list's shipped solution when it wins the level, else the solver's on a worker thread.
+  void PrepareSolution(int level);
+  bool SolutionReady() const;
   // Waits until pred holds; after kStageTimeout the demo fails (failed set, the run ends).
   engine::Routine WaitFor(std::function<bool()> pred, std::string stage);
   void Stage(const std::string& text);
@@ -94,6 +126,8 @@ class AutoPlayer : public engine::Component {
 
   int settledFrames_ = 0;
   bool closing_ = false;
+  int preparedLevel_ = 0;
+  std::shared_future<std::optional<std::vector<Dir>>> solution_;
 };
 
 }  // namespace desktop

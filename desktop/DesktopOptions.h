@@ -22,13 +22,21 @@ struct DesktopOptions {
   // Levels the demo plays (it signs in first); unset: no demo, the player plays.
   std::optional<int> autoplay;
   std::optional<uint64_t> seed;
+  // A testing aid: the embedded services' clock runs this many seconds ahead (86400: the next
+  // server day, whose piggy bank holds what today held back).
+  long long serverClockOffset = 0;
   // Window size in screen units; headless runs draw at twice this unless a size was given.
   int width = 540, height = 960;
   bool sizeGiven = false;
 
   static constexpr int kHeadlessDefaultFrames = 600;
-  // A headless demo runs until it is done, but never longer than this.
-  static constexpr int kAutoplayMaxFrames = 60 * 60 * 30;
+  // A headless demo runs until it is done, but never longer than its cap: two minutes of game
+  // time to sign in and two for every level (one takes about twenty seconds with its packet).
+  static constexpr int64_t kAutoplayStartFrames = 60 * 60 * 2;
+  static constexpr int64_t kAutoplayFramesPerLevel = 60 * 60 * 2;
+  static constexpr int64_t AutoplayFrameCap(int levels) {
+    return kAutoplayStartFrames + kAutoplayFramesPerLevel * (levels > 0 ? levels : 0);
+  }
 
   // Reads the options; on --help or a bad option prints what CLI11 says and returns the exit code.
   static std::optional<DesktopOptions> Parse(int argc, char** argv, int& exitCode);

@@ -15,6 +15,7 @@
 #include "desktop/AutoPlayer.h"
 #include "desktop/WechatSheet.h"
 #include "engine/App.h"
+#include "engine/Files.h"
 #include "engine/HeadlessPacer.h"
 #include "engine/LinkOpener.h"
 #include "engine/sdl/SdlAudio.h"
@@ -33,11 +34,6 @@ namespace {
 constexpr float kFixedStep = 1.f / 60;
 constexpr float kMaxDelta = 0.1f;
 
-size_t CountObjects(const engine::Object& obj) {
-  size_t n = 1;
-  obj.ForEachChild([&](const engine::Object& c) { n += CountObjects(c); });
-  return n;
-}
 }  // namespace
 
 DesktopRunner::DesktopRunner(DesktopOptions options) : options_(std::move(options)) {}
@@ -47,6 +43,7 @@ bool DesktopRunner::StartEmbeddedServices() {
   services::ServicesOptions so;
   so.dataDir = (std::filesystem::path(options_.dataDir) / "services").string();
   so.settingsFile = options_.servicesSettingsFile;
+  so.clockOffsetSeconds = options_.serverClockOffset;
   if (options_.headless) {
     // Headless game time runs ahead of the wall clock, so the ad network waits for no video and
     // the level is not held to the wall clock; the demo of a seed meets the same eCPMs every run.
@@ -92,7 +89,12 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   if (!options_.antiAddictionUrl.empty())
     app_->OverrideSetting("antiAddictionUrl", options_.antiAddictionUrl);
   if (!options_.channel.empty()) app_->OverrideSetting("channelName", options_.channel);
-  if (app_->SettingString("formalUrl").empty() && !StartEmbeddedServices()) return false;
+  if (app_->SettingString("formalUrl").empty()) {
+    if (!StartEmbeddedServices()) return false;
+  } else if (options_.serverClockOffset != 0) {
+    std::fprintf(stderr,
+                 "rollpaint: --server-clock-offset moves only the embedded services' clock\n");
+  }
   // The WeChat service and the ad network are part of the stand-in services.
   for (const char* key : {"adNetworkUrl", "wechatServiceUrl"}) {
     if (app_->SettingString(key).empty())
@@ -100,8 +102,9 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   }
 
   // The Android side's stand-ins (WeChat, ads, the activity) answer from here on. A game runs
-  // for hours: the journals of calls that only tests read are not kept.
+  // for hours: the journals of calls and of sounds that only tests read are not kept.
   bridge::java::JavaEnv::Get().SetRecording(false);
+  app_->Audio().SetRecording(false);
   if (windowed) {
     // In a window the player answers WeChat and watches the stand-in's ads.
     WechatSheet::Install(*app_);
@@ -116,6 +119,13 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
     autoplay_->adOverlay = adOverlay_;
   }
   return true;
+}
+
+void DesktopRunner::LoseFocus() {
+  if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
+  // The save the focus loss forces is on disk before the app may be stopped; everyday saves
+  // never wait for the disk.
+  engine::files::FlushToDisk();
 }
 
 int DesktopRunner::ExitCode(int code) const {
@@ -152,9 +162,10 @@ bool DesktopRunner::WriteScreenshot(int width, int height) {
 }
 
 void DesktopRunner::PrintSummary(const char* mode) const {
-  std::printf("rollpaint %s: %llu frames, %.2f s game time, %zu objects%s\n", mode,
-              static_cast<unsigned long long>(app_->FrameCount()), app_->TimeExact(),
-              CountObjects(app_->Root()) - 1, screenshotNote_.c_str());
+  std::printf("rollpaint %s: %llu frames, %.2f s game time, longest frame %.2f ms, %zu objects%s\n",
+              mode, static_cast<unsigned long long>(app_->FrameCount()), app_->TimeExact(),
+              std::chrono::duration<double, std::milli>(longestFrame_).count(),
+              app_->Root().DescendantCount(), screenshotNote_.c_str());
   std::fflush(stdout);
 }
 
@@ -162,17 +173,21 @@ int DesktopRunner::RunHeadless() {
   int w = options_.sizeGiven ? options_.width : options_.width * 2;
   int h = options_.sizeGiven ? options_.height : options_.height * 2;
   if (!MakeApp(w, h, false)) return 1;
-  int frames = options_.frames > 0 ? options_.frames
-               : options_.autoplay ? DesktopOptions::kAutoplayMaxFrames
-                                   : DesktopOptions::kHeadlessDefaultFrames;
+  const int64_t frames = options_.frames > 0 ? options_.frames
+                         : options_.autoplay ? DesktopOptions::AutoplayFrameCap(*options_.autoplay)
+                                             : DesktopOptions::kHeadlessDefaultFrames;
   // As fast as the machine allows, but never ahead of real time while a request is out.
   engine::HeadlessPacer pacer(*app_);
-  for (int i = 0; i < frames && !app_->QuitRequested(); ++i) pacer.Step(kFixedStep);
+  for (int64_t i = 0; i < frames && !app_->QuitRequested(); ++i) {
+    pacer.Step(kFixedStep);
+    longestFrame_ = std::max(longestFrame_, pacer.LastFrameWork());
+  }
   // Leaving the app loses its focus, which saves, as on the phone.
-  if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
+  LoseFocus();
   int code = 0;
   if (autoplay_ && !app_->QuitRequested() && options_.frames == 0) {
-    std::fprintf(stderr, "rollpaint: the demo did not finish within %d frames\n", frames);
+    std::fprintf(stderr, "rollpaint: the demo did not finish within %lld frames\n",
+                 static_cast<long long>(frames));
     code = 1;
   }
   if (!options_.screenshot.empty() && !WriteScreenshot(w, h)) code = 1;
@@ -195,15 +210,16 @@ int DesktopRunner::RunWindowed() {
   }
   if (!MakeApp(window->PixelWidth(), window->PixelHeight(), true)) return 1;
   // Sound on the real device when there is one; otherwise the game plays on, silent.
-  if (auto audio = engine::sdl::SdlAudio::Open(nullptr)) app_->SetAudioOutput(std::move(audio));
+  if (auto audio = engine::sdl::SdlAudio::Open(nullptr)) {
+    app_->SetAudioOutput(std::move(audio));
+    app_->Audio().SetRecording(false);
+  }
   // The window has set the App's screen size already.
   window->onResized = [](int w, int h) {
     if (UIMain::inst) UIMain::inst->curSize = static_cast<float>(w) / static_cast<float>(h);
   };
   // Focus and minimising are the app's focus changes and going to the background.
-  window->onFocusLost = [] {
-    if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
-  };
+  window->onFocusLost = [this] { LoseFocus(); };
   window->onFocusGained = [] {
     if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(true);
   };
@@ -227,8 +243,10 @@ int DesktopRunner::RunWindowed() {
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
     last = now;
+    const auto workStart = std::chrono::steady_clock::now();
     app_->Step(std::clamp(dt, 0.f, kMaxDelta));
     renderer->Render(*app_);
+    longestFrame_ = std::max(longestFrame_, std::chrono::steady_clock::now() - workStart);
     renderer->Present();
     ++frame;
     // Without vertical sync, keep to about 60 frames a second instead of spinning.
@@ -236,7 +254,7 @@ int DesktopRunner::RunWindowed() {
     if (spent < targetTicks)
       SDL_Delay(static_cast<Uint32>((targetTicks - spent) * 1000 / frequency));
   }
-  if (gameRoot::inst) gameRoot::inst->OnApplicationFocus(false);
+  LoseFocus();
   int code = 0;
   if (!options_.screenshot.empty() && !WriteScreenshot(window->PixelWidth(), window->PixelHeight()))
     code = 1;

@@ -3,6 +3,7 @@
 // offscreen screenshot of the last frame when asked.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,8 @@ class DesktopRunner {
   // Renders the App's current frame offscreen and writes the PNG; false on failure.
   bool WriteScreenshot(int width, int height);
   void PrintSummary(const char* mode) const;
+  // The game saves as on losing its focus, and the files are flushed to disk.
+  void LoseFocus();
   int ExitCode(int code) const;
 
   DesktopOptions options_;
@@ -49,6 +52,8 @@ class DesktopRunner {
   AutoPlayer* autoplay_ = nullptr;
   AdOverlay* adOverlay_ = nullptr;
   std::string screenshotNote_;
+  // The longest frame's own work (the App's step), for the summary.
+  std::chrono::nanoseconds longestFrame_{0};
 };
 
 }  // namespace desktop

@@ -83,8 +83,9 @@ int AudioOutput::Play(const AudioClipPtr& clip, float volume, bool loop, const s
   Voice v{clip, source, group, volume, loop, false};
   const int id = nextVoice_++;
   if (!DoStart(id, v)) return 0;
-  history_.push_back(
-      {clip->name, source, volume, loop, v.Gain(), false, group ? group->Name() : ""});
+  if (recording_)
+    history_.push_back(
+        {clip->name, source, volume, loop, v.Gain(), false, group ? group->Name() : ""});
   voices_.emplace(id, std::move(v));
   return id;
 }
@@ -93,8 +94,9 @@ void AudioOutput::PlayOneShot(const AudioClipPtr& clip, float volume, const std:
                               const AudioMixerGroupPtr& group) {
   if (!clip) return;
   Voice v{clip, source, group, volume, false, false};
-  history_.push_back(
-      {clip->name, source, volume, false, v.Gain(), true, group ? group->Name() : ""});
+  if (recording_)
+    history_.push_back(
+        {clip->name, source, volume, false, v.Gain(), true, group ? group->Name() : ""});
   DoOneShot(v);
 }
 

@@ -119,6 +119,12 @@ class AudioOutput {
   // The voice, or null once it was stopped.
   const Voice* FindVoice(int voice) const;
   const std::vector<Played>& History() const { return history_; }
+  // Whether every sound started is kept in History (for tests); a game that runs for hours
+  // keeps none.
+  void SetRecording(bool on) {
+    recording_ = on;
+    if (!on) history_.clear();
+  }
 
  protected:
   virtual bool DoStart(int /*voice*/, const Voice& /*v*/) { return true; }
@@ -130,6 +136,7 @@ class AudioOutput {
   virtual void DoGainsChanged() {}
 
   std::vector<Played> history_;
+  bool recording_ = true;
   std::map<int, Voice> voices_;
   int nextVoice_ = 1;
 };

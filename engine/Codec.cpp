@@ -67,7 +67,11 @@ std::string Base64Url(std::string_view bytes) {
 std::string DigestOf(Digest digest, std::string_view bytes) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  const EVP_MD* md = digest == Digest::Md5 ? EVP_md5() : EVP_sha256();
+  // Fetched once: an implicit fetch on every digest costs far more than the digest itself (some
+  // 20 us of a frame for a request's signature when other threads use OpenSSL too).
+  static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  const EVP_MD* md = digest == Digest::Md5 ? md5 : sha256;
   if (EVP_Digest(bytes.data(), bytes.size(), out, &len, md, nullptr) != 1) return "";
   return std::string(reinterpret_cast<const char*>(out), len);
 }

@@ -1,14 +1,19 @@
 #include "engine/Files.h"
 
 #include <fcntl.h>
+#include <spdlog/spdlog.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace engine::files {
 
@@ -27,10 +32,104 @@ bool Exists(const std::string& path) {
 }
 
 namespace {
+
 bool Fail(std::string* error, const std::string& what) {
   if (error) *error = what + ": " + std::strerror(errno);
   return false;
 }
+
+// Flushes written files to disk on a thread of its own, in the order they were written, so that
+// a save costs the frame no wait on the disk. Started with the first file; drained and joined
+// when the process ends.
+class DiskFlusher {
+ public:
+  static DiskFlusher& Get() {
+    static DiskFlusher flusher;
+    return flusher;
+  }
+
+  ~DiskFlusher() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Add(std::string path) {
+    {
+      std::lock_guard lock(mutex_);
+      // A file already waiting is flushed once, with whatever it holds by then.
+      for (const std::string& waiting : queue_)
+        if (waiting == path) return;
+      queue_.push_back(std::move(path));
+      ++added_;
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_one();
+  }
+
+  bool WaitAll() {
+    std::unique_lock lock(mutex_);
+    const uint64_t target = added_;
+    done_.wait(lock, [&] { return flushed_ >= target; });
+    const bool ok = !failed_;
+    failed_ = false;
+    return ok;
+  }
+
+ private:
+  // The error log is made first, so that it outlives the flusher at the end of the process.
+  DiskFlusher() { spdlog::default_logger(); }
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping, nothing left
+      std::string path = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      const bool ok = Flush(path);
+      lock.lock();
+      if (!ok) failed_ = true;
+      ++flushed_;
+      done_.notify_all();
+    }
+  }
+
+  // The file's bytes, then the folder entry that names it. A file that has gone since (a
+  // folder removed by its owner) has nothing left to flush.
+  static bool Flush(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    for (const std::string& target : {path, folder.empty() ? std::string(".") : folder}) {
+      int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        if (errno == ENOENT) return true;
+        spdlog::error("cannot open {} to flush it: {}", target, std::strerror(errno));
+        return false;
+      }
+      const bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // some folders cannot be synced
+      const int why = errno;
+      ::close(fd);
+      if (!synced) {
+        spdlog::error("cannot flush {} to disk: {}", target, std::strerror(why));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<std::string> queue_;
+  uint64_t added_ = 0, flushed_ = 0;
+  bool failed_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
 bool WriteAtomic(const std::string& path, std::string_view bytes, bool ownerOnly,
@@ -61,19 +160,22 @@ bool WriteAtomic(const std::string& path, std::string_view bytes, bool ownerOnly
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    Fail(error, "cannot flush " + tmp);
-    ::close(fd);
+  if (::close(fd) != 0) {
+    Fail(error, "cannot write " + tmp);
     ::unlink(tmp.c_str());
     return false;
   }
-  ::close(fd);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     Fail(error, "cannot rename " + tmp + " to " + path);
     ::unlink(tmp.c_str());
     return false;
   }
+  DiskFlusher::Get().Add(path);
   return true;
+}
+
+bool FlushToDisk() {
+  return DiskFlusher::Get().WaitAll();
 }
 
 }  // namespace engine::files

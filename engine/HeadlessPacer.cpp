@@ -8,7 +8,9 @@
 namespace engine {
 
 void HeadlessPacer::Step(float dt) {
+  const Clock::time_point start = Clock::now();
   app_.Step(dt);
+  lastWork_ = Clock::now() - start;
   if (app_.Http().InFlight() == 0) {
     waiting_ = false;
     return;

@@ -16,6 +16,8 @@ class HeadlessPacer {
   // One frame of dt game seconds, then a sleep when the frames since the first request still
   // out have run ahead of the real time they took.
   void Step(float dt);
+  // Real time the last frame's own work took (the App's step, without the pacing sleep).
+  std::chrono::nanoseconds LastFrameWork() const { return lastWork_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -23,6 +25,7 @@ class HeadlessPacer {
   bool waiting_ = false;
   double waitFrom_ = 0;  // game time at which the current wait for replies began
   Clock::time_point waitSince_{};
+  std::chrono::nanoseconds lastWork_{0};
 };
 
 }  // namespace engine

@@ -6,6 +6,9 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -29,7 +32,6 @@ struct Transfer {
   curl_slist* headerList = nullptr;
   HttpRequest request;
   HttpResponse response;
-  HttpClient::Callback done;
   bool tooLarge = false;
 
   ~Transfer() {
@@ -67,41 +69,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-}  // namespace
-
-std::string HttpResponse::Header(const std::string& name) const {
-  for (auto& [k, v] : headers)
-    if (EqualsNoCase(k, name)) return v;
-  return "";
-}
-
-bool HttpResponse::HasHeader(const std::string& name) const {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](auto& h) { return EqualsNoCase(h.first, name); });
-}
-
-struct HttpClient::Impl {
-  CURLM* multi = nullptr;
-  uint64_t nextId = 1;
-  std::map<CURL*, std::unique_ptr<Transfer>> transfers;
-};
-
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-  GlobalInit();
-  impl_->multi = curl_multi_init();
-}
-
-HttpClient::~HttpClient() {
-  for (auto& [easy, t] : impl_->transfers) curl_multi_remove_handle(impl_->multi, easy);
-  impl_->transfers.clear();
-  curl_multi_cleanup(impl_->multi);
-}
-
-uint64_t HttpClient::Send(HttpRequest request, Callback done) {
-  auto t = std::make_unique<Transfer>();
-  t->id = impl_->nextId++;
-  t->request = std::move(request);
-  t->done = std::move(done);
+// The curl handle of a transfer, with every option of its request.
+void MakeEasy(Transfer& transfer) {
+  Transfer* t = &transfer;
   CURL* e = curl_easy_init();
   t->easy = e;
   const HttpRequest& r = t->request;
@@ -111,9 +81,9 @@ uint64_t HttpClient::Send(HttpRequest request, Callback done) {
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t);
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   if (r.timeoutSeconds > 0)
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
@@ -138,53 +108,182 @@ uint64_t HttpClient::Send(HttpRequest request, Callback done) {
   }
   t->headerList = curl_slist_append(t->headerList, "Expect:");
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+}
 
+}  // namespace
+
+std::string HttpResponse::Header(const std::string& name) const {
+  for (auto& [k, v] : headers)
+    if (EqualsNoCase(k, name)) return v;
+  return "";
+}
+
+bool HttpResponse::HasHeader(const std::string& name) const {
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](auto& h) { return EqualsNoCase(h.first, name); });
+}
+
+// Transfers run on a thread of their own: it hands new requests to curl, moves every transfer
+// on, and parks the finished ones until the main thread's next Poll runs their callbacks. So a
+// frame never waits for a socket, a name lookup or a TLS handshake.
+struct HttpClient::Impl {
+  CURLM* multi = nullptr;
+  std::thread worker;
+  std::mutex mutex;
+  // Shared with the worker, under the mutex.
+  std::vector<std::unique_ptr<Transfer>> incoming;  // sent, not yet given to curl
+  std::vector<uint64_t> cancels;                    // ids the worker is to drop
+  std::vector<std::unique_ptr<Transfer>> finished;  // done, callback still to run
+  std::vector<std::unique_ptr<Transfer>> spent;     // delivered, for the worker to free
+  bool stop = false;
+  // Main thread only.
+  uint64_t nextId = 1;
+  // Callbacks of the requests sent and neither delivered nor cancelled. They stay on this
+  // thread, so whatever they hold is never released on the worker.
+  std::unordered_map<uint64_t, HttpClient::Callback> callbacks;
+  // Worker only.
+  std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+
+  void Run();
+};
+
+void HttpClient::Impl::Run() {
+  std::vector<std::unique_ptr<Transfer>> added, done, freed;
+  std::vector<uint64_t> dropped;
+  while (true) {
+    {
+      std::lock_guard lock(mutex);
+      if (stop) return;
+      added.swap(incoming);
+      dropped.swap(cancels);
+      freed.swap(spent);
+    }
+    freed.clear();  // curl handles of delivered replies, let go here rather than in a frame
+    for (auto& t : added) {
+      MakeEasy(*t);
+      curl_multi_add_handle(multi, t->easy);
+      transfers.emplace(t->easy, std::move(t));
+    }
+    added.clear();
+    for (uint64_t id : dropped) {
+      for (auto it = transfers.begin(); it != transfers.end(); ++it) {
+        if (it->second->id != id) continue;
+        curl_multi_remove_handle(multi, it->first);
+        transfers.erase(it);
+        break;
+      }
+    }
+    dropped.clear();
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      auto it = transfers.find(msg->easy_handle);
+      if (it == transfers.end()) continue;
+      Transfer& t = *it->second;
+      if (msg->data.result == CURLE_OK) {
+        t.response.ok = true;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
+      } else {
+        t.response.ok = false;
+        t.response.error =
+            t.tooLarge ? "reply larger than allowed" : curl_easy_strerror(msg->data.result);
+      }
+      curl_multi_remove_handle(multi, it->first);
+      done.push_back(std::move(it->second));
+      transfers.erase(it);
+    }
+    if (!done.empty()) {
+      std::lock_guard lock(mutex);
+      for (auto& t : done) finished.push_back(std::move(t));
+    }
+    done.clear();
+    // Until a socket is ready, one of curl's own timers is due, or Send/Cancel/stop wake it.
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+}
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+  GlobalInit();
+  impl_->multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+  if (impl_->worker.joinable()) {
+    {
+      std::lock_guard lock(impl_->mutex);
+      impl_->stop = true;
+    }
+    curl_multi_wakeup(impl_->multi);
+    impl_->worker.join();
+  }
+  for (auto& [easy, t] : impl_->transfers) curl_multi_remove_handle(impl_->multi, easy);
+  impl_->transfers.clear();
+  impl_->incoming.clear();
+  impl_->finished.clear();
+  impl_->spent.clear();
+  curl_multi_cleanup(impl_->multi);
+}
+
+uint64_t HttpClient::Send(HttpRequest request, Callback done) {
+  // Only the request is handed over here: the curl handle is made on the transfer thread.
+  auto t = std::make_unique<Transfer>();
+  t->id = impl_->nextId++;
+  t->request = std::move(request);
   const uint64_t id = t->id;
-  curl_multi_add_handle(impl_->multi, e);
-  impl_->transfers.emplace(e, std::move(t));
+  impl_->callbacks.emplace(id, std::move(done));
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->incoming.push_back(std::move(t));
+  }
+  if (!impl_->worker.joinable()) impl_->worker = std::thread([impl = impl_.get()] { impl->Run(); });
+  curl_multi_wakeup(impl_->multi);
   return id;
 }
 
 void HttpClient::Cancel(uint64_t id) {
-  for (auto it = impl_->transfers.begin(); it != impl_->transfers.end(); ++it) {
-    if (it->second->id == id) {
-      curl_multi_remove_handle(impl_->multi, it->first);
-      impl_->transfers.erase(it);
-      return;
+  auto callback = impl_->callbacks.find(id);
+  if (callback == impl_->callbacks.end()) return;  // delivered, cancelled before, never sent
+  const HttpClient::Callback dropped = std::move(callback->second);
+  impl_->callbacks.erase(callback);
+  std::unique_ptr<Transfer> unsent;
+  {
+    std::lock_guard lock(impl_->mutex);
+    auto& in = impl_->incoming;
+    auto it = std::find_if(in.begin(), in.end(), [id](auto& t) { return t->id == id; });
+    if (it != in.end()) {
+      unsent = std::move(*it);
+      in.erase(it);
+    } else {
+      // The worker drops it; if it finishes first, Poll drops it as no longer live.
+      impl_->cancels.push_back(id);
     }
   }
+  if (!unsent) curl_multi_wakeup(impl_->multi);
 }
 
 void HttpClient::Poll() {
-  if (impl_->transfers.empty()) return;
-  int running = 0;
-  curl_multi_perform(impl_->multi, &running);
   std::vector<std::unique_ptr<Transfer>> finished;
-  int queued = 0;
-  while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &queued)) {
-    if (msg->msg != CURLMSG_DONE) continue;
-    auto it = impl_->transfers.find(msg->easy_handle);
-    if (it == impl_->transfers.end()) continue;
-    Transfer& t = *it->second;
-    if (msg->data.result == CURLE_OK) {
-      t.response.ok = true;
-      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.response.status);
-    } else {
-      t.response.ok = false;
-      t.response.error =
-          t.tooLarge ? "reply larger than allowed" : curl_easy_strerror(msg->data.result);
-    }
-    curl_multi_remove_handle(impl_->multi, it->first);
-    finished.push_back(std::move(it->second));
-    impl_->transfers.erase(it);
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->finished.empty()) return;
+    finished.swap(impl_->finished);
   }
-  // Callbacks last: they may send new requests or cancel others.
-  for (auto& t : finished)
-    if (t->done) t->done(t->response);
+  // Callbacks in the order the transfers finished; they may send new requests or cancel others.
+  for (auto& t : finished) {
+    auto it = impl_->callbacks.find(t->id);
+    if (it == impl_->callbacks.end()) continue;  // cancelled
+    const HttpClient::Callback done = std::move(it->second);
+    impl_->callbacks.erase(it);
+    if (done) done(t->response);
+  }
+  std::lock_guard lock(impl_->mutex);
+  for (auto& t : finished) impl_->spent.push_back(std::move(t));
 }
 
 size_t HttpClient::InFlight() const {
-  return impl_->transfers.size();
+  return impl_->callbacks.size();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// HTTP on libcurl's multi interface, driven once per frame from the main loop: requests never
-// block, we start no threads, and completions arrive as callbacks on the main thread.
+// HTTP on libcurl's multi interface. The transfers run on a thread of the client's own, so no
+// frame waits for a socket or a handshake; completions arrive as callbacks on the main thread,
+// from the Poll of each frame.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,8 @@ struct HttpResponse {
 
 class HttpClient {
  public:
-  using Callback = std::function<void(const HttpResponse&)>;
+  // Gets the reply itself, which it may keep by moving from it.
+  using Callback = std::function<void(HttpResponse&)>;
 
   HttpClient();
   ~HttpClient();
@@ -47,8 +49,9 @@ class HttpClient {
   uint64_t Send(HttpRequest request, Callback done);
   // Drops a request; its callback never runs.
   void Cancel(uint64_t id);
-  // Moves every transfer on and runs the callbacks of those that finished.
+  // Runs the callbacks of the transfers that finished since the last Poll.
   void Poll();
+  // Requests sent whose callback has not run yet (cancelled ones excluded).
   size_t InFlight() const;
 
  private:

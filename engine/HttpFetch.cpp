@@ -19,8 +19,8 @@ struct PendingRequest {
 Routine HttpFetch(HttpRequest request, HttpResponse* out) {
   auto done = std::make_shared<std::optional<HttpResponse>>();
   PendingRequest pending;
-  pending.id =
-      App::Current()->Http().Send(std::move(request), [done](const HttpResponse& r) { *done = r; });
+  pending.id = App::Current()->Http().Send(std::move(request),
+                                           [done](HttpResponse& r) { *done = std::move(r); });
   co_await WaitUntil([done] { return done->has_value(); });
   pending.id = 0;
   *out = std::move(**done);

@@ -56,6 +56,12 @@ Object* Object::FindDescendant(const std::string& name) const {
   return nullptr;
 }
 
+size_t Object::DescendantCount() const {
+  size_t n = children_.size();
+  for (auto& c : children_) n += c->DescendantCount();
+  return n;
+}
+
 std::unique_ptr<Object> Object::Detach(Object* child) {
   auto it = std::find_if(children_.begin(), children_.end(),
                          [child](auto& c) { return c.get() == child; });

@@ -44,6 +44,8 @@ class Object {
   void SetParent(Object* newParent, bool worldPositionStays = true);
   // Moves this object to the end of its parent's children (drawn last, in front).
   void SetAsLastSibling();
+  // Objects below this one, at any depth.
+  size_t DescendantCount() const;
   template <class F>
   void ForEachChild(F&& f) const {
     for (auto& c : children_) f(*c);

@@ -39,7 +39,8 @@ int Cores() {
 struct ServicesServer::Impl {
   Impl(ServicesSettings s, const ServicesOptions& options, std::unique_ptr<Storage> db)
       : settings(std::move(s)),
-        clock(options.clock, settings.utcOffsetMinutes),
+        clock(options.clock, settings.utcOffsetMinutes,
+              std::chrono::seconds(options.clockOffsetSeconds)),
         storage(std::move(db)),
         router(*storage, settings, clock),
         gameApi(*storage, settings, clock),

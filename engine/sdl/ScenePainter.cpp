@@ -46,6 +46,7 @@ bool ScenePainter::Project(Vec3 world, Projected& out) const {
 
 void ScenePainter::Build(const App& app, const Camera& camera, int width, int height) {
   vertices_.clear();
+  pieces_.clear();
   items_.clear();
   width_ = width;
   height_ = height;
@@ -65,25 +66,31 @@ void ScenePainter::Build(const App& app, const Camera& camera, int width, int he
   });
 
   for (const Item& item : items_) {
-    Vec3 centre = item.object->WorldPosition();
-    if (item.trail) {
-      AddTrail(*item.trail, centre);
-      continue;
-    }
-    Vec3 half = item.object->WorldScale() * 0.5f;
-    half = {std::abs(half.x), std::abs(half.y), std::abs(half.z)};
-    if (item.mesh->shape == Shape::Box) {
-      if (item.shadow)
-        AddBoxShadow(centre, half);
-      else
-        AddBox(centre, half, item.mesh->material->color);
-    } else {
-      float radius = std::max({half.x, half.y, half.z});
-      if (item.shadow)
-        AddSphereShadow(centre, radius);
-      else
-        AddSphere(centre, radius, item.mesh->material->color);
-    }
+    const size_t first = vertices_.size();
+    AddItem(item);
+    if (vertices_.size() > first) pieces_.push_back({first, vertices_.size() - first});
+  }
+}
+
+void ScenePainter::AddItem(const Item& item) {
+  Vec3 centre = item.object->WorldPosition();
+  if (item.trail) {
+    AddTrail(*item.trail, centre);
+    return;
+  }
+  Vec3 half = item.object->WorldScale() * 0.5f;
+  half = {std::abs(half.x), std::abs(half.y), std::abs(half.z)};
+  if (item.mesh->shape == Shape::Box) {
+    if (item.shadow)
+      AddBoxShadow(centre, half);
+    else
+      AddBox(centre, half, item.mesh->material->color);
+  } else {
+    float radius = std::max({half.x, half.y, half.z});
+    if (item.shadow)
+      AddSphereShadow(centre, radius);
+    else
+      AddSphere(centre, radius, item.mesh->material->color);
   }
 }
 

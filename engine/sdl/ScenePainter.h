@@ -29,6 +29,13 @@ class ScenePainter {
   // The projection is the camera's own (vertical field of view, looking down, screen-up = +z).
   void Build(const App& app, const Camera& camera, int width, int height);
   const std::vector<SDL_Vertex>& Vertices() const { return vertices_; }
+  // The triangles of each drawn thing (a block, its shadow, the ball, a trail), in drawing
+  // order, as ranges of Vertices(); what changes between frames is told apart by these.
+  struct Piece {
+    size_t first = 0;
+    size_t count = 0;
+  };
+  const std::vector<Piece>& Pieces() const { return pieces_; }
 
  private:
   struct Projected {
@@ -49,6 +56,7 @@ class ScenePainter {
   float PixelsAt(float depth) const { return focal_ / depth; }
 
   void Collect(const Object& obj, int& order);
+  void AddItem(const Item& item);
   void AddBox(Vec3 centre, Vec3 half, Color color);
   void AddSphere(Vec3 centre, float radius, Color color);
   void AddTrail(const TrailRenderer& trail, Vec3 head);
@@ -67,6 +75,7 @@ class ScenePainter {
   double now_ = 0;
   std::vector<Item> items_;
   std::vector<SDL_Vertex> vertices_;
+  std::vector<Piece> pieces_;
 };
 
 }  // namespace engine::sdl

@@ -46,7 +46,7 @@ void UiPainter::SetClip(const ui::Rect& clip) {
   SDL_Rect r{static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)),
              static_cast<int>(std::ceil(f.x + f.w)) - static_cast<int>(std::floor(f.x)),
              static_cast<int>(std::ceil(f.y + f.h)) - static_cast<int>(std::floor(f.y))};
-  SDL_RenderSetClipRect(renderer_.NativeRenderer(), &r);
+  renderer_.SetClip(&r);
 }
 
 void UiPainter::Paint(const App& constApp) {
@@ -64,7 +64,7 @@ void UiPainter::Paint(const App& constApp) {
   clip_ = whole;
   SetClip(whole);
   Visit(canvas->GetObject(), ui::PlacementOf(canvas->GetObject()), 1, whole);
-  SDL_RenderSetClipRect(renderer_.NativeRenderer(), nullptr);
+  renderer_.SetClip(nullptr);
 }
 
 void UiPainter::Visit(const Object& obj, const ui::Placement& parent, float alpha, ui::Rect clip) {
@@ -147,8 +147,7 @@ void UiPainter::FillRoundRect(SDL_FRect r, float radius, SDL_Color color, float 
     indices_.insert(indices_.end(), {0, in0, in1});
     if (feather > 0) indices_.insert(indices_.end(), {in0, out0, out1, in0, out1, in1});
   }
-  SDL_RenderGeometry(renderer_.NativeRenderer(), nullptr, vertices_.data(),
-                     static_cast<int>(vertices_.size()), indices_.data(),
+  renderer_.Geometry(vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                      static_cast<int>(indices_.size()));
 }
 
@@ -189,13 +188,11 @@ void UiPainter::DrawImage(const ui::Image& image, const ui::Placement& at, float
       FillRoundRect(dst, image.cornerRadius * scale, c, image.cornerRadius > 0 ? 1.f : 0.f, clear);
     }
   } else {
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
     const bool sliced =
         image.type == ui::ImageType::Sliced || (filled && sprite->border != std::array<int, 4>{});
     if (!sliced) {
       SDL_Rect src{sprite->x, sprite->y, sprite->w, sprite->h};
-      SDL_RenderCopyF(renderer_.NativeRenderer(), texture, &src, &dst);
+      renderer_.Copy(texture, &src, dst, c);
     } else {
       // Nine pieces: corners at their size, edges stretched along, the middle both ways.
       const auto& b = sprite->border;  // left, bottom, right, top
@@ -210,14 +207,17 @@ void UiPainter::DrawImage(const ui::Image& image, const ui::Placement& at, float
                          sprite->x + sprite->w};
       const int sy[4] = {sprite->y, sprite->y + b[3], sprite->y + sprite->h - b[1],
                          sprite->y + sprite->h};
-      const float dx[4] = {dst.x, dst.x + l, dst.x + dst.w - rr, dst.x + dst.w};
-      const float dy[4] = {dst.y, dst.y + t, dst.y + dst.h - bt, dst.y + dst.h};
+      // Edges on whole pixels, shared by neighbouring pieces: no seam between them.
+      const float dx[4] = {std::round(dst.x), std::round(dst.x + l), std::round(dst.x + dst.w - rr),
+                           std::round(dst.x + dst.w)};
+      const float dy[4] = {std::round(dst.y), std::round(dst.y + t), std::round(dst.y + dst.h - bt),
+                           std::round(dst.y + dst.h)};
       for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
           SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
           SDL_FRect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
           if (src.w <= 0 || src.h <= 0 || d.w <= 0.01f || d.h <= 0.01f) continue;
-          SDL_RenderCopyF(renderer_.NativeRenderer(), texture, &src, &d);
+          renderer_.Copy(texture, &src, d, c);
         }
       }
     }

@@ -5,18 +5,23 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "engine/App.h"
 #include "engine/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdImpressionData.h"
+#include "game/ads/Adjust.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/Analytics.h"
 #include "game/ads/AndroidManager.h"
 #include "game/ads/CommonUtils.h"
 #include "game/ads/EcpmRules.h"
 #include "game/ads/InterstitialType.h"
+#include "game/analytics/BwAnalytics.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
@@ -25,12 +30,17 @@
 #include "game/config/XMLRoot.h"
 #include "game/config/configJson.h"
 #include "game/config/globalData.h"
+#include "game/player/OnlyOnce.h"
 #include "game/player/UserData.h"
 #include "game/player/UserDataStorage.h"
+#include "game/rewards/DailyUI.h"
 #include "game/rewards/RedEnvelopeUI.h"
 #include "game/server/NetworkManager.h"
+#include "game/tasks/TaskUI.h"
 #include "game/util/CFunc.h"
+#include "game/util/Decimal.h"
 #include "game/util/Fun.h"
+#include "game/util/JsonFields.h"
 
 CVemora* CVemora::instance = nullptr;
 
@@ -70,6 +80,7 @@ std::string RestrictionHint(std::chrono::seconds left) {
 void CVemora::Awake() {
   if (!RegisterInstance(instance, InstanceRule::KeepFirst)) return;
   RegisterInstance(ABData::channelSource, static_cast<ABData::ChannelSource*>(this));
+  RegisterInstance(UserData::retention, static_cast<UserData::Retention*>(this));
   // The local store's owner lives on the root object, which the start-up builds.
   AndroidMain = ORBSDK::AndroidManager::currentlyActivity();
   globalData::lang = "zh";
@@ -164,20 +175,7 @@ void CVemora::Subscribe() {
 }
 
 void CVemora::LogAttribution(const std::string& name, bool mirror) {
-  std::string token;
-  if (engine::App* app = engine::App::Current()) {
-    const nlohmann::json& settings = app->Settings();
-    auto adjust = settings.find("adjust");
-    if (adjust != settings.end() && adjust->is_object()) {
-      auto tokens = adjust->find("eventTokens");
-      if (tokens != adjust->end() && tokens->is_object()) {
-        auto it = tokens->find(name);
-        if (it != tokens->end() && it->is_string()) token = it->get<std::string>();
-      }
-    }
-  }
-  Analytics::LogAdjustEvent(token);
-  if (mirror) Analytics::SetThinkTrackEvent(name);
+  CAnalytics::LogAdjust(name, mirror);
 }
 
 std::string CVemora::GetAdShowPosition(int32_t type) {
@@ -287,17 +285,17 @@ void CVemora::rewardFinish() {
         record->totalTaskGetNum += 1;
         record->SaveUserContentsToNetwork();
       }
-      // The task screen is told here (TaskUI::OnReceivedTask) once it has its claims.
+      if (TaskUI::Instance) TaskUI::Instance->OnReceivedTask();
       break;
     case AdType::Daily:
-      // The check-in screen refreshes here (DailyUI::RefreshDailyUI) once it has its days.
+      if (DailyUI::Instance) DailyUI::Instance->RefreshDailyUI();
       break;
     case AdType::Achieve:
       if (record) {
         record->totalAchieveGetNum += 1;
         record->SaveUserContentsToNetwork();
       }
-      // The task screen is told here (TaskUI::OnReceivedAchieve) once it has its claims.
+      if (TaskUI::Instance) TaskUI::Instance->OnReceivedAchieve();
       break;
     default:
       break;
@@ -317,9 +315,10 @@ void CVemora::rewardFinish() {
     record->SaveUserContentsToNetwork();
     record->SaveTemporaryToServer();
   }
-  if (CAnalytics::inst) CAnalytics::inst->OnTotalWatchRewardFrequency();
-  // The reward-count attribution (CAnalytics::OnLogAdjustRewardNumReport with totalWatchVideo)
-  // is sent here once the attribution events are in.
+  if (CAnalytics::inst) {
+    CAnalytics::inst->OnTotalWatchRewardFrequency();
+    if (record) CAnalytics::inst->OnLogAdjustRewardNumReport(record->totalWatchVideo);
+  }
 
   adType = AdType::None;
   rewardEcpm.clear();
@@ -533,8 +532,7 @@ void CVemora::RewardImpressionDataCallback(const std::string& data) {
     CalculateUserLTV(ecpm);
     SaveUserEcpmLastThree(ecpm);
     SetEcpmMoreTimes(ecpm);
-    // The eCPM attribution reports of the paid video go here: the band report
-    // (CAnalytics::OnLogAdjustRewardEcpm) and the ecpmXX / ecpmYY thresholds.
+    LogEcpmReports(EcpmRules::EcpmValue(ecpm));
     if (NetworkManager::inst)
       NetworkManager::inst->UploadUserAdInfo(impression.instanceID, ecpm,
                                              record->userRewardClickNum);
@@ -574,8 +572,7 @@ void CVemora::CalculateUserLTV(const std::string& ecpmValue) {
   static constexpr Decimal kYuanPerEcpm = Decimal::FromUnits(Decimal::kUnitsPerOne / 10000 * 65);
   record->userLtvValue += *ecpm * kYuanPerEcpm;
   record->SaveUserContentsToNetwork();
-  // The lifetime-value reports go here: the milestones (CAnalytics::OnLogAdjustLTV and
-  // OnLogAdjustLtvToThink with userLtvValue) and the ltvXX / ltvYY thresholds.
+  LogLtvReports();
 }
 
 void CVemora::SaveUserEcpmLastThree(const std::string& ecpm) {
@@ -583,7 +580,7 @@ void CVemora::SaveUserEcpmLastThree(const std::string& ecpm) {
   if (!record) return;
   record->userEcpmLastThree = EcpmRules::LastThreeWith(record->userEcpmLastThree, ecpm);
   record->userIPURewardNum += 1;
-  // The per-user eCPM thresholds of this impression go here (LogAdjustIPU_ECPMConfig(ecpm)).
+  LogAdjustIPU_ECPMConfig(ecpm);
   UploadAttributionToServer();
   record->SaveUserContentsToNetwork();
 }
@@ -635,8 +632,7 @@ void CVemora::ClickRewardCallBack() {
 
   if (CAnalytics::inst)
     CAnalytics::inst->OnRewardClick(GetAdShowPosition(static_cast<int32_t>(adType)));
-  // The click attribution report goes here (CAnalytics::OnLogAdjustRewardClick with
-  // userRewardClickNum).
+  if (CAnalytics::inst) CAnalytics::inst->OnLogAdjustRewardClick(record->userRewardClickNum);
   for (int32_t i = 0; i < rewardClickNum; ++i) ReYunWith("event_6", "reward_click");
 
   const configJson& config = Config();
@@ -715,13 +711,260 @@ void CVemora::RestrictAccount() {
   });
 }
 
-// The steps below are called where the reward step runs them. Until the attribution milestones
-// are built, they do nothing.
-void CVemora::InitAdjustByEcpmAndRewardTimes() {}
-void CVemora::LogReyunKeyBehavoir(double) {}
+// ---- Attribution ----
 
-// Only marks the SDKs as started for now: the second analytics bridge, ReYun and the id step
-// are started here once the attribution events are built.
+namespace {
+
+// A count of a configuration list; nothing for a part that is not a whole 32-bit number.
+std::optional<int32_t> CountOf(const std::string& part) {
+  const std::optional<std::vector<double>> n = EcpmRules::Numbers(part);
+  if (!n || n->size() != 1) return std::nullopt;
+  const double v = n->front();
+  if (v != std::floor(v) || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(v);
+}
+
+// The first two values of a comma list: a count and an eCPM threshold, the threshold read as a
+// count too when whole is set. Nothing when the list is short or a value is no such number
+// (further values are not read).
+struct CountAndEcpm {
+  int32_t count = 0;
+  double ecpm = 0;
+};
+std::optional<CountAndEcpm> CountAndEcpmOf(const std::string& list, bool wholeEcpm) {
+  const std::vector<std::string> parts = EcpmRules::Parts(list, ',');
+  if (parts.size() < 2) return std::nullopt;
+  const std::optional<int32_t> count = CountOf(parts[0]);
+  if (!count) return std::nullopt;
+  if (wholeEcpm) {
+    const std::optional<int32_t> ecpm = CountOf(parts[1]);
+    if (!ecpm) return std::nullopt;
+    return CountAndEcpm{*count, static_cast<double>(*ecpm)};
+  }
+  const std::optional<std::vector<double>> ecpm = EcpmRules::Numbers(parts[1]);
+  if (!ecpm || ecpm->size() != 1) return std::nullopt;
+  return CountAndEcpm{*count, ecpm->front()};
+}
+
+// A single-precision setting as the decimal it is written as (0.15, not 0.1500000059604645).
+Decimal DecimalOf(float value) {
+  return Decimal::FromDouble(JsonFields::ShortestNumber(value)).value_or(Decimal());
+}
+
+// A whole number of the build settings, given as a number or as its text (0 otherwise).
+int64_t SettingInt64(const nlohmann::json& value) {
+  if (value.is_number_integer()) return value.get<int64_t>();
+  if (!value.is_string()) return 0;
+  const std::string& text = value.get_ref<const std::string&>();
+  int64_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() ? n : 0;
+}
+
+// The ten rules of rewarded impressions from an eCPM: the setting, the player's counter and
+// the flag that ends the rule.
+struct EcpmCountRule {
+  std::string configJson::*setting;
+  int32_t UserDataStorage::*counter;
+  OnlyOnceKey flag;
+};
+constexpr EcpmCountRule kEcpmCountRules[] = {
+    {&configJson::rewardEcpm_AB1, &UserDataStorage::rewardEcpm_AB1, OnlyOnceKey::rewardEcpm_AB1},
+    {&configJson::rewardEcpm_AB2, &UserDataStorage::rewardEcpm_AB2, OnlyOnceKey::rewardEcpm_AB2},
+    {&configJson::rewardEcpm_AB3, &UserDataStorage::rewardEcpm_AB3, OnlyOnceKey::rewardEcpm_AB3},
+    {&configJson::rewardEcpm_AB4, &UserDataStorage::rewardEcpm_AB4, OnlyOnceKey::rewardEcpm_AB4},
+    {&configJson::rewardEcpm_AB5, &UserDataStorage::rewardEcpm_AB5, OnlyOnceKey::rewardEcpm_AB5},
+    {&configJson::rewardEcpm_AB6, &UserDataStorage::rewardEcpm_AB6, OnlyOnceKey::rewardEcpm_AB6},
+    {&configJson::rewardEcpm_AB7, &UserDataStorage::rewardEcpm_AB7, OnlyOnceKey::rewardEcpm_AB7},
+    {&configJson::rewardEcpm_AB8, &UserDataStorage::rewardEcpm_AB8, OnlyOnceKey::rewardEcpm_AB8},
+    {&configJson::rewardEcpm_AB9, &UserDataStorage::rewardEcpm_AB9, OnlyOnceKey::rewardEcpm_AB9},
+    {&configJson::rewardEcpm_AB10, &UserDataStorage::rewardEcpm_AB10, OnlyOnceKey::rewardEcpm_AB10},
+};
+
+constexpr float kLaunchWait = 7;
+constexpr float kReyunIdRetry = 1;
+
+}  // namespace
+
+void CVemora::LogEcpmReports(double ecpm) {
+  if (CAnalytics::inst) CAnalytics::inst->OnLogAdjustRewardEcpm(ecpm);
+  const configJson& config = Config();
+  if (ecpm >= JsonFields::ShortestNumber(config.ecpmXX)) LogAttribution("ecpmXX_adjust");
+  if (ecpm >= JsonFields::ShortestNumber(config.ecpmYY)) LogAttribution("ecpmYY_adjust");
+}
+
+void CVemora::LogLtvReports() {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record) return;
+  const Decimal value = record->userLtvValue;
+  if (CAnalytics::inst) {
+    CAnalytics::inst->OnLogAdjustLTV(value);
+    CAnalytics::inst->OnLogAdjustLtvToThink(value);
+  }
+  const configJson& config = Config();
+  CAnalytics::LogAdjustOnce(OnlyOnceKey::ltvXX, value >= DecimalOf(config.ltvXX), "ltvXX_adjust");
+  CAnalytics::LogAdjustOnce(OnlyOnceKey::ltvYY, value >= DecimalOf(config.ltvYY), "ltvYY_adjust");
+}
+
+void CVemora::LogAdjustIPU_ECPMConfig(const std::string& ecpm) {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record) return;
+  const double x = EcpmRules::EcpmValue(ecpm);
+  const int32_t n = record->userIPURewardNum;
+  const configJson& config = Config();
+
+  // Among the first R impressions, those from eCPM E; at the R-th, C of them report.
+  const std::vector<std::string> ipu = EcpmRules::Parts(config.IpuEcpmTimes, ',');
+  const std::optional<CountAndEcpm> re = CountAndEcpmOf(config.IpuEcpmTimes, true);
+  const std::optional<int32_t> c = ipu.size() >= 3 ? CountOf(ipu[2]) : std::nullopt;
+  if (re && c && re->count >= n) {
+    if (x >= re->ecpm) {
+      record->ecpmMoreConfig += 1;
+      record->SaveUserContentsToNetwork();
+    }
+    if (n == re->count && record->ecpmMoreConfig >= *c) LogAttribution("IPUX&ecpm>=Y_adjust");
+  }
+
+  // At the M-th impression, an average of the first M from N reports; the same with A and B.
+  auto average = [&](const std::string& setting, double UserDataStorage::*sum, const char* name) {
+    const std::optional<CountAndEcpm> mn = CountAndEcpmOf(setting, true);
+    if (!mn || mn->count < n) return;
+    record->*sum += x;
+    record->SaveUserContentsToNetwork();
+    if (n == mn->count && record->*sum / mn->count >= mn->ecpm) LogAttribution(name);
+  };
+  average(config.IpuM_EcpmN_TimesL, &UserDataStorage::ipuEcpmMN, "IPUM&ecpm>=N_adjust");
+  average(config.IpuA_EcpmB_Times, &UserDataStorage::ipuEcpmAB, "IPUA&ecpm>=B_adjust");
+
+  // Rule k reports once, when A impressions have reached eCPM B.
+  for (size_t k = 0; k < std::size(kEcpmCountRules); ++k) {
+    const EcpmCountRule& rule = kEcpmCountRules[k];
+    if (OnlyOnce::get(rule.flag)) continue;
+    const std::optional<CountAndEcpm> ab = CountAndEcpmOf(config.*rule.setting, false);
+    if (!ab || x < ab->ecpm) continue;
+    record->*rule.counter += 1;
+    record->SaveUserContentsToNetwork();
+    if (record->*rule.counter < ab->count) continue;
+    const std::string number = std::to_string(k + 1);
+    LogAttribution("rewardEcpm_AB" + number, false);
+    OnlyOnce::set(rule.flag);
+    if (k + 1 < std::size(kEcpmCountRules)) {
+      Analytics::LogReYunEvent("event_12");
+      Analytics::SetThinkTrackEvent("rewardA" + number + "&ecpm≥B" + number);
+    }
+  }
+}
+
+void CVemora::LogReyunKeyBehavoir(double ecpm) {
+  UserDataStorage* record = UserDataStorage::inst;
+  const configJson& config = Config();
+  if (!record || record->userKeyBehavoirCompleted ||
+      config.keyBehavoirRewardNum < record->totalWatchVideo)
+    return;
+  const std::optional<std::vector<double>> bounds =
+      EcpmRules::Numbers(config.keyBehavoirEcpmvalues);
+  const std::optional<std::vector<double>> needs = EcpmRules::Numbers(config.keyBehavoirNeedTimes);
+  // Every band needs its count.
+  if (!bounds || !needs || bounds->size() < 2 || needs->size() < bounds->size() - 1) return;
+
+  // The counts kept so far (one 0 a band at first; a band the stored list lacks counts from 0).
+  userKeyBehavoirNums.clear();
+  for (const std::string& part : EcpmRules::Parts(record->userKeyBehavoirNums, ','))
+    userKeyBehavoirNums.push_back(CountOf(part).value_or(0));
+  if (userKeyBehavoirNums.size() < needs->size()) userKeyBehavoirNums.resize(needs->size(), 0);
+
+  const std::vector<std::string> events = EcpmRules::Parts(config.keyBehavoirThinkEvents, ',');
+  const size_t bands = bounds->size() - 1;
+  for (size_t i = 0; i < bands; ++i) {
+    // Both bounds belong to the band: an eCPM on a shared bound counts in both.
+    if (ecpm < (*bounds)[i] || ecpm > (*bounds)[i + 1]) continue;
+    userKeyBehavoirNums[i] += 1;
+    std::string joined;
+    for (int32_t count : userKeyBehavoirNums)
+      joined += (joined.empty() ? "" : ",") + std::to_string(count);
+    record->userKeyBehavoirNums = joined;
+    record->SaveUserContentsToNetwork();
+    if (userKeyBehavoirNums[i] < (*needs)[i]) continue;
+    ReYunWith("event_12", "rewardA10&ecpm≥B10");
+    record->userKeyBehavoirCompleted = true;
+    Analytics::SetThinkTrackEvent(i < events.size() ? events[i] : "");
+    return;
+  }
+}
+
+void CVemora::InitAdjustByEcpmAndRewardTimes() {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (inited || !record) return;
+  const configJson& config = Config();
+  // The first band strictly around the eCPM (single precision, as the bounds).
+  const float a = static_cast<float>(EcpmRules::EcpmValue(rewardEcpm));
+  const std::vector<double> bounds =
+      EcpmRules::Numbers(config.activationEcpm).value_or(std::vector<double>());
+  const std::vector<std::string> needs = EcpmRules::Parts(config.activationNeedTimes, ',');
+  std::optional<size_t> band;
+  for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+    if (!(static_cast<float>(bounds[i]) < a && a < static_cast<float>(bounds[i + 1]))) continue;
+    // A band without its count is no band.
+    if (std::optional<int32_t> need = i < needs.size() ? CountOf(needs[i]) : std::nullopt) {
+      record->activationNeedTimes = *need;
+      band = i;
+    }
+    break;
+  }
+  if (record->totalWatchVideo < record->activationNeedTimes) return;
+  InitThird();
+  if (band) {
+    const std::vector<std::string> events = EcpmRules::Parts(config.activationThinkEvents, ',');
+    Analytics::SetThinkTrackEvent(*band < events.size() ? events[*band] : "");
+  }
+}
+
 void CVemora::InitThird() {
   inited = true;
+  Brightwell::BwAnalytics::InitBwAnalytics("Sunvale", GetApp().SettingString("bwAnalyticsAppKey"),
+                                           GetApp().SettingString("bwAnalyticsServerUrl"));
+  Analytics::InitReYunSDK(GetApp().SettingString("reyunAppKey"), GetChannelName());
+  StartRoutine(ReyunIdStep());
+}
+
+engine::Routine CVemora::ReyunIdStep() {
+  co_await engine::WaitSeconds(kLaunchWait);
+  if (hasShowSplash) ReYunWith("event_8", "launch");
+  std::string id = Analytics::GetReyunID();
+  while (id.empty()) {
+    co_await engine::WaitSeconds(kReyunIdRetry);
+    id = Analytics::GetReyunID();
+  }
+  if (UserDataStorage* record = UserDataStorage::inst; record && record->userUniqueID.empty()) {
+    record->userUniqueID = id;
+    if (UserData::inst) UserData::inst->adID = id;
+    record->SaveUserContentsToNetwork();
+  }
+  if (NetworkManager::inst) NetworkManager::inst->UploadUserAdid(id, "reyun");
+}
+
+void CVemora::initAdjust(const std::string& iwhere) {
+  if (initAdjuestd) return;
+  initAdjuestd = true;
+  Fun::Log("initAdjust " + iwhere);
+  const nlohmann::json& settings = GetApp().Settings();
+  const nlohmann::json adjust = settings.contains("adjust") && settings.at("adjust").is_object()
+                                    ? settings.at("adjust")
+                                    : nlohmann::json::object();
+  // The channel's tracker code; a channel the table does not name has none.
+  std::string tracker;
+  if (auto trackers = adjust.find("channelTrackers");
+      trackers != adjust.end() && trackers->is_object())
+    if (auto it = trackers->find(GetChannelName()); it != trackers->end() && it->is_string())
+      tracker = it->get<std::string>();
+  int64_t parts[4] = {0, 0, 0, 0};
+  if (auto secret = adjust.find("secretParts"); secret != adjust.end() && secret->is_array())
+    for (size_t i = 0; i < 4 && i < secret->size(); ++i) parts[i] = SettingInt64((*secret)[i]);
+  Adjust::InitAdjustWithDeepConversion(adjust.value("appToken", std::string()),
+                                       SettingInt64(adjust.value("secretId", nlohmann::json())),
+                                       parts[0], parts[1], parts[2], parts[3], true, tracker);
+}
+
+void CVemora::Day2Retention(int32_t days) {
+  if (days == 1) CAnalytics::LogAdjustOnce(OnlyOnceKey::day2Retention, true, "remain_adjust");
 }

@@ -11,10 +11,12 @@
 
 #include "bridge/java/JavaObject.h"
 #include "engine/Component.h"
+#include "engine/Routine.h"
 #include "game/ads/AdType.h"
 #include "game/player/ABData.h"
+#include "game/player/UserData.h"
 
-class CVemora : public engine::Component, public ABData::ChannelSource {
+class CVemora : public engine::Component, public ABData::ChannelSource, public UserData::Retention {
  public:
   static CVemora* instance;
 
@@ -113,6 +115,8 @@ class CVemora : public engine::Component, public ABData::ChannelSource {
   void ImpressionDataCallback(const std::string& data);
   // The reward step's checks, in its order: activation, click accounting and click rate,
   // eCPM risk, the paid impression, key behaviour.
+  // Activation: the first paid video's eCPM band sets how many paid videos the player needs
+  // before the attribution SDKs start; they start once the player has them.
   void InitAdjustByEcpmAndRewardTimes();
   // Books the clicks on the paid video and restricts a player who clicks too often for the
   // eCPM today's videos brought.
@@ -123,9 +127,20 @@ class CVemora : public engine::Component, public ABData::ChannelSource {
   // Books the impression of a paid video: its count and report, the lifetime value, the last
   // three eCPMs, the eCPM counts, the ad information and the first-eCPM uploads.
   void RewardImpressionDataCallback(const std::string& data);
+  // Counts a paid video's eCPM in its key-behaviour band and, the first time a band has the
+  // videos it needs, reports the key behaviour (the first keyBehavoirRewardNum videos only).
   void LogReyunKeyBehavoir(double ecpm);
-  // Deferred start of the attribution SDKs once the player has watched enough videos.
+  // The per-user eCPM rules of a rewarded impression (userIPURewardNum already counts it): the
+  // count of eCPMs from E among the first R, the averages of the first M and A, and the ten
+  // rules of A impressions from eCPM B, each reported when it holds.
+  void LogAdjustIPU_ECPMConfig(const std::string& ecpm);
+  // Starts the attribution SDKs (ReYun and the second analytics bridge) and the id step.
   void InitThird();
+  // Starts Adjust once a run, with the tracker code of the channel (none for a channel
+  // without one); iwhere says who asked.
+  void initAdjust(const std::string& iwhere);
+  // The second-day retention event, once an install (days 1: the day after the first).
+  void Day2Retention(int32_t days) override;
 
   // Steps of the paid impression: the lifetime value, the last three eCPMs (with the
   // attribution code), the counts of eCPMs from 5, 6, 10, 15, 20 and 30.
@@ -146,9 +161,17 @@ class CVemora : public engine::Component, public ABData::ChannelSource {
   void RestrictAccount();
 
   // An attribution event: the Adjust token set for that name in the settings (none: nothing
-  // goes to Adjust), and the analytics event of the same name when mirror.
+  // goes to Adjust), and the analytics event of the same name when mirror
+  // (CAnalytics::LogAdjust).
   static void LogAttribution(const std::string& name, bool mirror = true);
 
  private:
   void Subscribe();
+  // The id step of InitThird: the launch event after 7 s, then ReYun's id asked for once a
+  // second until it comes, kept and uploaded.
+  engine::Routine ReyunIdStep();
+  // The reports of a paid video's eCPM and of the lifetime value: the band and its tokens with
+  // the ecpmXX / ecpmYY thresholds, the milestones with the ltvXX / ltvYY thresholds.
+  void LogEcpmReports(double ecpm);
+  void LogLtvReports();
 };

@@ -2,11 +2,16 @@
 
 #include <spdlog/spdlog.h>
 
-#include "bridge/java/JavaEnv.h"
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 #include "engine/App.h"
 #include "game/ads/Analytics.h"
 #include "game/ads/CommonUtils.h"
+#include "game/config/configJson.h"
 #include "game/player/ABData.h"
+#include "game/player/OnlyOnce.h"
 #include "game/player/UserData.h"
 #include "game/player/UserDataStorage.h"
 #include "game/util/CFunc.h"
@@ -16,11 +21,6 @@
 CAnalytics* CAnalytics::inst = nullptr;
 
 namespace {
-
-// Without a Java side yet nothing has switched recording off.
-bool KeepJournal() {
-  return !bridge::java::JavaEnv::instance || bridge::java::JavaEnv::instance->Recording();
-}
 
 // The server date in the form the analytics user properties carry.
 std::string ServerDateText() {
@@ -44,8 +44,6 @@ void CAnalytics::InitAnalytic() {
   lumoDataDict.clear();
   lumoUserDataDict = nlohmann::ordered_json::object();
   eNumDesDic.clear();
-  calls.clear();
-  userProperties.clear();
 }
 
 const std::string& CAnalytics::AcceptedType(AnalyticKey key) {
@@ -68,15 +66,12 @@ void CAnalytics::WriteAnalytic(const std::string& analyticType) {
   nlohmann::ordered_json props = nlohmann::ordered_json::object();
   for (auto& [key, value] : lumoDataDict) props[AnalyticKeyName(key)] = std::move(value);
   lumoDataDict.clear();
-  Note(analyticType, nlohmann::json(props));
   ORBSDK::Analytics::SetThinkTrackEvent(analyticType, props);
 }
 
 void CAnalytics::WriteUser() {
   nlohmann::ordered_json props = std::move(lumoUserDataDict);
   lumoUserDataDict = nlohmann::ordered_json::object();
-  if (KeepJournal())
-    for (auto& [key, value] : props.items()) userProperties.emplace_back(key, value);
   ORBSDK::Analytics::SetThinkUser(props);
 }
 
@@ -86,12 +81,7 @@ void CAnalytics::WriteSingleAttrib(const std::string& key, const nlohmann::json&
 }
 
 void CAnalytics::Event(const std::string& name) {
-  Note(name, nlohmann::json::object());
   ORBSDK::Analytics::SetThinkTrackEvent(name);
-}
-
-void CAnalytics::Note(const std::string& name, nlohmann::json args) {
-  if (KeepJournal()) calls.emplace_back(name, std::move(args));
 }
 
 // ---- events with properties ----
@@ -345,16 +335,170 @@ void CAnalytics::AppStartEvent(const std::string& step) {
 
 void CAnalytics::SendUserAtSave() {}
 
-// ---- attribution milestones ----
+// ---- attribution ----
 
-void CAnalytics::OnUserWithdrawSucceed(int32_t frequency) {
-  Note("OnUserWithdrawSucceed", nlohmann::json{{"frequency", frequency}});
+namespace {
+
+// The configuration in use, or the built-in values before one is loaded.
+const configJson& Config() {
+  static const configJson defaults;
+  return configJson::inst ? *configJson::inst : defaults;
+}
+
+// A decimal of whole tenths.
+constexpr Decimal Tenths(int64_t n) {
+  return Decimal::FromUnits(Decimal::kUnitsPerOne / 10 * n);
+}
+
+template <size_t N>
+bool Listed(const int32_t (&list)[N], int32_t n) {
+  return std::find(std::begin(list), std::end(list), n) != std::end(list);
+}
+
+// The counts whose events are numbered; other counts send none.
+constexpr int32_t kLevels[] = {1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  20,  30,
+                               40, 50, 60, 70, 80, 90, 100, 120, 140, 160, 180, 200};
+constexpr int32_t kRewardCounts[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 12,  15,  20,
+                                     25, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100, 150, 200};
+constexpr int32_t kClickCounts[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                    13, 14, 15, 16, 17, 18, 19, 20, 30, 40, 50};
+constexpr int32_t kWithdrawCounts[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 30, 40, 50};
+// The eCPMs whose Adjust events a paid video's eCPM sends when it reaches them.
+constexpr int32_t kEcpmThresholds[] = {5,  6,  7,  8,  9,  10,  20,  30,  40,
+                                       50, 60, 70, 80, 90, 100, 200, 300, 400};
+
+// Sends each milestone above the highest one sent (highest) up to value, in ascending order,
+// and raises highest to the last one sent; true when one was sent. Nothing below the first
+// milestone or once the last one is sent.
+bool CrossMilestones(Decimal value, Decimal& highest, const std::vector<Decimal>& points,
+                     const std::function<void(size_t)>& send) {
+  if (value < points.front() || highest >= points.back()) return false;
+  bool sent = false;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (!(highest < points[i] && points[i] <= value)) continue;
+    send(i);
+    highest = points[i];
+    sent = true;
+  }
+  return sent;
+}
+
+}  // namespace
+
+std::string CAnalytics::AdjustToken(const std::string& name) {
+  engine::App* app = engine::App::Current();
+  if (!app) return "";
+  const nlohmann::json& settings = app->Settings();
+  auto adjust = settings.find("adjust");
+  if (adjust == settings.end() || !adjust->is_object()) return "";
+  auto tokens = adjust->find("eventTokens");
+  if (tokens == adjust->end() || !tokens->is_object()) return "";
+  auto it = tokens->find(name);
+  return it != tokens->end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+void CAnalytics::LogAdjust(const std::string& name, bool mirror) {
+  ORBSDK::Analytics::LogAdjustEvent(AdjustToken(name));
+  if (mirror) ORBSDK::Analytics::SetThinkTrackEvent(name);
+}
+
+void CAnalytics::LogAdjustOnce(OnlyOnceKey key, bool condition, const std::string& name,
+                               bool mirror) {
+  if (!condition || OnlyOnce::get(key)) return;
+  LogAdjust(name, mirror);
+  OnlyOnce::set(key);
+}
+
+const std::vector<Decimal>& CAnalytics::points() {
+  static const std::vector<Decimal> table = [] {
+    std::vector<Decimal> p;
+    for (int64_t t = 1; t <= 9; ++t) p.push_back(Tenths(t));        // 0.1 ... 0.9
+    for (int64_t n = 1; n <= 10; ++n) p.push_back(Tenths(10 * n));  // 1 ... 10
+    for (int64_t n = 20; n <= 100; n += 10) p.push_back(Tenths(10 * n));
+    p.push_back(Tenths(2000));
+    return p;
+  }();
+  return table;
+}
+
+const std::vector<std::string>& CAnalytics::tokens() {
+  static const std::vector<std::string> table = [] {
+    std::vector<std::string> t;
+    for (Decimal p : points()) t.push_back("ltv_" + p.ToString());
+    return t;
+  }();
+  return table;
+}
+
+const std::vector<Decimal>& CAnalytics::points2() {
+  static const std::vector<Decimal> table = [] {
+    std::vector<Decimal> p;
+    for (int64_t t = 1; t <= 19; ++t) p.push_back(Tenths(t));      // 0.1 ... 1.9
+    for (int64_t h = 4; h <= 20; ++h) p.push_back(Tenths(5 * h));  // 2, 2.5 ... 10
+    return p;
+  }();
+  return table;
+}
+
+const std::vector<std::string>& CAnalytics::keys() {
+  static const std::vector<std::string> table = [] {
+    std::vector<std::string> k;
+    for (Decimal p : points2()) k.push_back("ltv" + p.ToString() + "_adjust");
+    return k;
+  }();
+  return table;
 }
 
 void CAnalytics::OnLogAdjustUserLevel(int32_t level) {
-  Note("OnLogAdjustUserLevel", nlohmann::json{{"level", level}});
+  if (Listed(kLevels, level))
+    ORBSDK::Analytics::SetThinkTrackEvent("level_" + std::to_string(level) + "_adjust");
+  LogAdjust("level_adjust");
+  LogAdjustOnce(OnlyOnceKey::levelX, level >= Config().levelX, "LevelX_adjust");
+}
+
+void CAnalytics::OnLogAdjustRewardNumReport(int32_t num) {
+  if (Listed(kRewardCounts, num)) LogAdjust("reward" + std::to_string(num) + "_adjust");
+}
+
+void CAnalytics::OnLogAdjustRewardClick(int32_t num) {
+  if (Listed(kClickCounts, num))
+    ORBSDK::Analytics::SetThinkTrackEvent("reward_click" + std::to_string(num) + "_adjust");
+  LogAdjust("reward_click_adjust");
+}
+
+void CAnalytics::OnUserWithdrawSucceed(int32_t frequency) {
+  if (Listed(kWithdrawCounts, frequency))
+    ORBSDK::Analytics::SetThinkTrackEvent("withdraw" + std::to_string(frequency) + "_adjust");
+  LogAdjust("withdraw_succeed", false);
+}
+
+void CAnalytics::OnLogAdjustRewardEcpm(double ecpm) {
+  if (ecpm >= 10)
+    ORBSDK::Analytics::SetThinkTrackEvent("Ecpm>=10_adjust");
+  else if (ecpm >= 5)
+    ORBSDK::Analytics::SetThinkTrackEvent("Ecpm>=" + std::to_string(static_cast<int>(ecpm)) +
+                                          "_adjust");
+  for (int32_t threshold : kEcpmThresholds)
+    if (ecpm >= threshold) LogAdjust("ecpm_" + std::to_string(threshold), false);
+}
+
+void CAnalytics::OnLogAdjustLTV(Decimal value) {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record || value < points().front() || record->userCurLogLtv >= points().back()) return;
+  if (CrossMilestones(value, record->userCurLogLtv, points(),
+                      [](size_t i) { LogAdjust(tokens()[i], false); }))
+    record->SaveUserContentsToNetwork();
+  LogAdjustOnce(OnlyOnceKey::ltvMoreThan10, value >= Tenths(100), "ltv_more_than_10", false);
+}
+
+void CAnalytics::OnLogAdjustLtvToThink(Decimal value) {
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record) return;
+  if (CrossMilestones(value, record->userCurLogLtv2, points2(),
+                      [](size_t i) { ORBSDK::Analytics::SetThinkTrackEvent(keys()[i]); }))
+    record->SaveUserContentsToNetwork();
 }
 
 void CAnalytics::OnLogAdjustUserPlayTime(float timer) {
-  Note("OnLogAdjustUserPlayTime", nlohmann::json{{"timer", timer}});
+  LogAdjustOnce(OnlyOnceKey::logTimeX, timer >= static_cast<float>(Config().timeX), "timeX_adjust");
 }

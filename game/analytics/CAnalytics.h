@@ -15,6 +15,8 @@
 #include "engine/Component.h"
 #include "game/analytics/AnalyticDes.h"
 #include "game/analytics/AnalyticKey.h"
+#include "game/player/OnlyOnceKey.h"
+#include "game/util/Decimal.h"
 
 class CAnalytics : public engine::Component {
  public:
@@ -150,18 +152,45 @@ class CAnalytics : public engine::Component {
   // The user snapshot of every save: nothing goes out for it.
   void SendUserAtSave();
 
-  // ---- Attribution milestones (with the attribution events) ----
-  void OnUserWithdrawSucceed(int32_t frequency);
+  // ---- Attribution: Adjust events with their analytics mirrors ----
+  // The Adjust event token the build settings keep under that name ("" when they keep none).
+  static std::string AdjustToken(const std::string& name);
+  // The Adjust event kept under that name, then the analytics event of the same name when
+  // mirror (an event without a token sends only its mirror).
+  static void LogAdjust(const std::string& name, bool mirror = true);
+  // The same once an install: the first time condition holds; the flag keeps it from then on.
+  static void LogAdjustOnce(OnlyOnceKey key, bool condition, const std::string& name,
+                            bool mirror = true);
+
+  // The milestones, each event once per install as the counters and flags it reads only grow.
+  // The level just won: its numbered event on the listed levels, the level event always, the
+  // level threshold (levelX) once.
   void OnLogAdjustUserLevel(int32_t level);
+  // The paid rewarded videos so far: the count events of the listed counts.
+  void OnLogAdjustRewardNumReport(int32_t num);
+  // The clicks on paid rewarded videos so far: the numbered event of the listed counts, then
+  // the click event.
+  void OnLogAdjustRewardClick(int32_t num);
+  // The successful withdrawals so far: the numbered event of the listed counts, then the
+  // withdrawal event.
+  void OnUserWithdrawSucceed(int32_t frequency);
+  // The eCPM of a paid rewarded video: its band event from 5 on and the token of every eCPM
+  // threshold it reaches.
+  void OnLogAdjustRewardEcpm(double ecpm);
+  // The lifetime value: the Adjust milestones crossed since the highest one sent
+  // (userCurLogLtv), and once from 10 on one more event.
+  void OnLogAdjustLTV(Decimal value);
+  // The same over the analytics milestones (userCurLogLtv2), which stop at 10.
+  void OnLogAdjustLtvToThink(Decimal value);
+  // Seconds played: the play-time threshold (timeX) once.
   void OnLogAdjustUserPlayTime(float timer);
 
-  // The journals below are kept for the tests to read while the Java bridge records its calls
-  // (everything in them has gone to the analytics bridge already); a long run (the desktop
-  // game) switches recording off.
-  // The user properties given so far, in order.
-  std::vector<std::pair<std::string, nlohmann::json>> userProperties;
-  // The events sent so far (name and properties), in order.
-  std::vector<std::pair<std::string, nlohmann::json>> calls;
+  // The milestone tables: the 29 Adjust milestones with the names of their tokens, and the 36
+  // analytics milestones with their event names, ascending.
+  static const std::vector<Decimal>& points();
+  static const std::vector<std::string>& tokens();
+  static const std::vector<Decimal>& points2();
+  static const std::vector<std::string>& keys();
 
  private:
   // The type the key accepts, from the cache or its own type name (then cached).
@@ -176,8 +205,6 @@ class CAnalytics : public engine::Component {
     Adds(key, value);
     WriteAnalytic(name);
   }
-  // Adds a call to the journal (when it is kept).
-  void Note(const std::string& name, nlohmann::json args);
 };
 
 template <class T>

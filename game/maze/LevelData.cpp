@@ -115,31 +115,154 @@ void from_json(const nlohmann::json& j, LevelData& data) {
     // A code that is not a whole int32 number reads as a wall, like a missing cell.
     for (const auto& v : *it) data.points.push_back(AsInt32(v).value_or(LevelData::kWall));
   }
+  auto solution = j.find("solution");
+  if (solution != j.end() && solution->is_string()) data.solution = solution->get<std::string>();
 }
 
 void to_json(nlohmann::json& j, const LevelData& data) {
   j = nlohmann::json{{"level", data.level}, {"x", data.x}, {"y", data.y}, {"points", data.points}};
+  if (!data.solution.empty()) j["solution"] = data.solution;
 }
+
+namespace {
+
+// Reads a level list straight from the text, without building the document first: a list of a
+// thousand levels is mostly numbers, and a document of them costs many times their size. The
+// rules are from_json's: the last occurrence of a member wins, a member of the wrong kind
+// leaves its default, a code that is not a whole int32 reads as a wall, an entry that is not an
+// object is an empty level.
+class ListReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::vector<LevelData> levels;
+  bool topIsArray = false;
+
+  bool null() override { return Scalar(std::nullopt); }
+  bool boolean(bool) override { return Scalar(std::nullopt); }
+  bool number_integer(number_integer_t v) override { return Scalar(Int32(v)); }
+  bool number_unsigned(number_unsigned_t v) override {
+    return Scalar(v <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                      ? std::optional<int32_t>(static_cast<int32_t>(v))
+                      : std::nullopt);
+  }
+  bool number_float(number_float_t, const string_t&) override { return Scalar(std::nullopt); }
+  bool binary(binary_t&) override { return Scalar(std::nullopt); }
+  bool string(string_t& v) override {
+    if (skip_ == 0 && depth_ == 2 && key_ == Key::Solution) {
+      levels.back().solution = std::move(v);
+      return true;
+    }
+    return Scalar(std::nullopt);
+  }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& k) override {
+    if (skip_ > 0 || depth_ != 2) return true;
+    key_ = k == "level"      ? Key::Level
+           : k == "x"        ? Key::X
+           : k == "y"        ? Key::Y
+           : k == "points"   ? Key::Points
+           : k == "solution" ? Key::Solution
+                             : Key::Other;
+    // A later occurrence replaces an earlier one, whatever it holds.
+    LevelData& level = levels.back();
+    if (key_ == Key::Level) level.level = 0;
+    if (key_ == Key::X) level.x = 0;
+    if (key_ == Key::Y) level.y = 0;
+    if (key_ == Key::Points) level.points.clear();
+    if (key_ == Key::Solution) level.solution.clear();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  enum class Key { Other, Level, X, Y, Points, Solution };
+
+  static std::optional<int32_t> Int32(int64_t v) {
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+      return std::nullopt;
+    return static_cast<int32_t>(v);
+  }
+
+  // A value that is no object or array: where it lands decides what it means.
+  bool Scalar(std::optional<int32_t> v) {
+    if (skip_ > 0) return true;
+    if (depth_ == 1) {
+      levels.emplace_back();  // an entry that is not an object
+    } else if (depth_ == 2) {
+      LevelData& level = levels.back();
+      if (v && key_ == Key::Level) level.level = *v;
+      if (v && key_ == Key::X) level.x = *v;
+      if (v && key_ == Key::Y) level.y = *v;
+    } else if (depth_ == 3 && inPoints_) {
+      levels.back().points.push_back(v.value_or(LevelData::kWall));
+    }
+    return true;
+  }
+
+  bool Open(bool object) {
+    if (skip_ > 0) {
+      ++skip_;
+      return true;
+    }
+    if (depth_ == 0) {
+      topIsArray = !object;
+      if (!topIsArray) skip_ = 1;
+      depth_ = 1;
+      return true;
+    }
+    if (depth_ == 1) {
+      levels.emplace_back();
+      if (!object) {
+        skip_ = 1;  // an array entry: an empty level
+        return true;
+      }
+      depth_ = 2;
+      return true;
+    }
+    if (depth_ == 2 && key_ == Key::Points && !object) {
+      inPoints_ = true;
+      depth_ = 3;
+      return true;
+    }
+    if (depth_ == 3 && inPoints_) levels.back().points.push_back(LevelData::kWall);
+    skip_ = 1;  // a value nobody reads, with all it holds
+    return true;
+  }
+
+  bool Close() {
+    if (skip_ > 0) {
+      --skip_;
+      return true;
+    }
+    if (depth_ == 3) inPoints_ = false;
+    --depth_;
+    return true;
+  }
+
+  int depth_ = 0;  // 1 in the list, 2 in an entry, 3 in its points
+  int skip_ = 0;   // nesting inside a value that is skipped
+  bool inPoints_ = false;
+  Key key_ = Key::Other;
+};
+
+}  // namespace
 
 std::optional<std::vector<LevelData>> LevelData::ParseList(const std::string& jsonText,
                                                            std::string* error) {
-  nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) {
+  ListReader reader;
+  if (!nlohmann::json::sax_parse(jsonText, &reader)) {
     if (error) *error = "the level list is not valid JSON";
     return std::nullopt;
   }
-  if (!doc.is_array()) {
+  if (!reader.topIsArray) {
     if (error) *error = "the level list is not a JSON array";
     return std::nullopt;
   }
-  std::vector<LevelData> levels;
-  levels.reserve(doc.size());
-  for (const auto& entry : doc) {
-    LevelData data;
-    from_json(entry, data);
-    levels.push_back(std::move(data));
-  }
-  return levels;
+  return std::move(reader.levels);
 }
 
 std::string LevelData::FormatList(const std::vector<LevelData>& levels) {
@@ -151,6 +274,7 @@ std::string LevelData::FormatList(const std::vector<LevelData>& levels) {
     j["x"] = levels[i].x;
     j["y"] = levels[i].y;
     j["points"] = levels[i].points;
+    if (!levels[i].solution.empty()) j["solution"] = levels[i].solution;
     text += j.dump();
     text += i + 1 < levels.size() ? ",\n" : "\n";
   }

@@ -1,4 +1,5 @@
-// One entry of the level list: field size and the tile code of every cell, row by row.
+// One entry of the level list: field size and the tile code of every cell, row by row, and
+// optionally the swipes that win it.
 // Reading is lenient and never throws; Faults() names whatever makes an entry unplayable.
 #pragma once
 
@@ -22,6 +23,9 @@ struct LevelData {
   int32_t x = 0;
   int32_t y = 0;
   std::vector<int32_t> points;
+  // A shortest known solution as swipe letters (L R U D), shipped with the list for the demo and
+  // checked by the level tools; empty when the list gives none. The board never uses it.
+  std::string solution;
 
   // Code of field cell (c, r), both from 0; 0 (wall) outside the field or past the end of points.
   int32_t CodeAt(int c, int r) const;

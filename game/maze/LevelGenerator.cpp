@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
+#include <tuple>
 
 #include "game/maze/MazeSolver.h"
 
@@ -44,20 +48,88 @@ uint64_t Mix(uint64_t a, uint64_t b) {
 // solution.
 class Carver {
  public:
-  enum Cell : uint8_t { kUnknown, kCarved, kBlocked };
+  // kOutside lies beyond an irregular outline: never carved, built as a hole.
+  enum Cell : uint8_t { kUnknown, kCarved, kBlocked, kOutside };
 
   Carver(int x, int y, Rng& rng) : x_(x), y_(y), rng_(rng), cells_(static_cast<size_t>(x) * y) {}
 
-  void Walk(int moves, double density) {
-    runLength_ = rng_.Between(2, 5);
-    shortStop_ = 1.0 + 2.0 * rng_.Unit();
-    int c = rng_.Below(x_);
-    int r = rng_.Below(y_);
+  // Cuts the field to one of a few shapes; false when too little of it would be left.
+  bool Outline() {
+    const int shape = rng_.Below(5);
+    auto out = [&](int c, int r) { Set(c, r, kOutside); };
+    switch (shape) {
+      case 0: {  // corners cut off
+        const int k = rng_.Between(1, std::max(1, std::min(x_, y_) / 3));
+        for (int corner = 0; corner < 4; ++corner) {
+          if (rng_.Unit() < 0.25) continue;
+          for (int r = 0; r < k; ++r)
+            for (int c = 0; c + r < k; ++c)
+              out(corner & 1 ? x_ - 1 - c : c, corner & 2 ? y_ - 1 - r : r);
+        }
+        break;
+      }
+      case 1: {  // a cross: four corner blocks
+        const int a = rng_.Between(std::max(1, x_ / 5), std::max(1, x_ / 3));
+        const int b = rng_.Between(std::max(1, y_ / 5), std::max(1, y_ / 3));
+        for (int r = 0; r < y_; ++r)
+          for (int c = 0; c < x_; ++c)
+            if ((c < a || c >= x_ - a) && (r < b || r >= y_ - b)) out(c, r);
+        break;
+      }
+      case 2: {  // a diamond
+        const double cx = (x_ - 1) / 2.0, cy = (y_ - 1) / 2.0;
+        const double slack = 1.1 + 0.25 * rng_.Unit();
+        for (int r = 0; r < y_; ++r)
+          for (int c = 0; c < x_; ++c)
+            if (std::abs(c - cx) / (cx + 0.5) + std::abs(r - cy) / (cy + 0.5) > slack) out(c, r);
+        break;
+      }
+      case 3: {  // a ring around a hole in the middle
+        const int w = rng_.Between(2, std::max(2, x_ / 3)),
+                  h = rng_.Between(2, std::max(2, y_ / 3));
+        const int c0 = (x_ - w) / 2 + rng_.Between(-1, 1), r0 = (y_ - h) / 2 + rng_.Between(-1, 1);
+        for (int r = std::max(1, r0); r < std::min(y_ - 1, r0 + h); ++r)
+          for (int c = std::max(1, c0); c < std::min(x_ - 1, c0 + w); ++c) out(c, r);
+        break;
+      }
+      default: {  // bites out of the edges
+        const int bites = rng_.Between(3, 6);
+        for (int i = 0; i < bites; ++i) {
+          const int w = rng_.Between(1, 3), h = rng_.Between(1, 3);
+          const int side = rng_.Below(4);
+          int c = side == 0 ? 0 : side == 1 ? x_ - w : rng_.Below(std::max(1, x_ - w));
+          int r = side == 2 ? 0 : side == 3 ? y_ - h : rng_.Below(std::max(1, y_ - h));
+          for (int rr = r; rr < r + h && rr < y_; ++rr)
+            for (int cc = c; cc < c + w && cc < x_; ++cc) out(cc, rr);
+        }
+        break;
+      }
+    }
+    return Inside() * 2 >= x_ * y_;
+  }
+
+  // Cells inside the outline.
+  int Inside() const {
+    int n = 0;
+    for (uint8_t v : cells_) n += v != kOutside ? 1 : 0;
+    return n;
+  }
+
+  // runMin..runMax is the range of the walk's favourite run length: short runs make winding
+  // boards, long ones corridors.
+  void Walk(int moves, double density, int runMin = 2, int runMax = 5) {
+    runLength_ = rng_.Between(runMin, runMax);
+    shortStop_ = runMin > 5 ? 0.3 * rng_.Unit() : 1.0 + 2.0 * rng_.Unit();
+    int c = 0, r = 0;
+    do {
+      c = rng_.Below(x_);
+      r = rng_.Below(y_);
+    } while (At(c, r) == kOutside);
     startC_ = c;
     startR_ = r;
     Set(c, r, kCarved);
     int carved = 1;
-    int wanted = std::max(2, static_cast<int>(density * x_ * y_));
+    int wanted = std::max(2, static_cast<int>(density * Inside()));
     int idle = 0;
     int lastDir = -1;
     for (int m = 0; m < moves && carved < wanted && idle < 12; ++m) {
@@ -73,7 +145,7 @@ class Carver {
         for (int k = 1;; ++k) {
           int cc = c + s.dc * k;
           int rr = r + s.dr * k;
-          if (At(cc, rr) == kBlocked) break;
+          if (Blocked(cc, rr)) break;
           ray.push_back({cc, rr});
         }
         int fresh = 0;
@@ -129,7 +201,7 @@ class Carver {
         int32_t code = LevelData::kWall;
         Cell cell = At(c, r);
         if (cell == kCarved) code = LevelData::kFloor;
-        if (cell == kUnknown && holes) code = LevelData::kHole;
+        if ((cell == kUnknown && holes) || cell == kOutside) code = LevelData::kHole;
         level.points[static_cast<size_t>(c + x_ * r)] = code;
       }
     }
@@ -141,6 +213,10 @@ class Carver {
   Cell At(int c, int r) const {
     if (c < 0 || r < 0 || c >= x_ || r >= y_) return kBlocked;
     return static_cast<Cell>(cells_[static_cast<size_t>(c + x_ * r)]);
+  }
+  bool Blocked(int c, int r) const {
+    const Cell cell = At(c, r);
+    return cell == kBlocked || cell == kOutside;
   }
   void Set(int c, int r, Cell v) { cells_[static_cast<size_t>(c + x_ * r)] = v; }
 
@@ -187,32 +263,32 @@ struct BandRow {
   LevelBand band;
 };
 
-// Broad steps of difficulty: each row holds up to its last level.
-constexpr std::array<BandRow, 12> kBands = {{
-    {1, {3, 3, 3, 3, 2, 3, false}},
-    {5, {3, 4, 3, 5, 3, 5, false}},
-    {15, {4, 5, 5, 6, 4, 7, false}},
-    {35, {5, 6, 6, 7, 6, 9, false}},
-    {60, {6, 7, 7, 8, 8, 12, false}},
-    {95, {7, 8, 8, 9, 10, 14, false}},
-    {135, {8, 9, 9, 10, 12, 17, false}},
-    {180, {9, 10, 10, 11, 14, 20, false}},
-    {225, {10, 11, 11, 12, 17, 24, false}},
-    {270, {11, 12, 12, 13, 20, 30, false}},
-    {310, {12, 13, 13, 14, 24, 36, false}},
-    {std::numeric_limits<int32_t>::max(), {13, 14, 14, 14, 28, 40, false}},
+// Broad steps of difficulty: each row holds up to its last level. Past level 210 the boards
+// take one of the styles in turn (see BandFor).
+constexpr std::array<BandRow, 16> kBands = {{
+    {1, {3, 3, 3, 3, 2, 3}},
+    {5, {3, 4, 3, 5, 3, 5}},
+    {15, {4, 5, 5, 6, 4, 7}},
+    {35, {5, 6, 6, 7, 6, 9}},
+    {60, {6, 7, 7, 8, 8, 12}},
+    {100, {7, 8, 8, 9, 10, 14}},
+    {150, {8, 9, 9, 10, 12, 17}},
+    {210, {9, 10, 10, 11, 14, 20}},
+    {280, {10, 11, 11, 12, 16, 23}},
+    {360, {11, 12, 12, 13, 18, 26}},
+    {450, {12, 13, 12, 13, 20, 28}},
+    {550, {12, 13, 13, 14, 22, 30}},
+    {650, {13, 14, 13, 14, 24, 32}},
+    {760, {13, 14, 14, 14, 26, 34}},
+    {880, {14, 14, 14, 14, 28, 36}},
+    {std::numeric_limits<int32_t>::max(), {14, 14, 14, 14, 30, 38}},
 }};
+constexpr int32_t kVarietyFrom = 211;
 
-size_t BandIndex(int32_t number) {
-  for (size_t i = 0; i < kBands.size(); ++i) {
-    if (number <= kBands[i].lastLevel) return i;
-  }
-  return kBands.size() - 1;
-}
-
-// Lower is better; a level out of its band's solution range or with open areas scores worse.
+// Lower is better; a level out of its band's solution range, with open areas, or one the
+// solver needs long for, scores worse.
 double Penalty(int32_t number, const LevelBand& band, const LevelData& level,
-               const LevelStats& stats) {
+               const LevelStats& stats, int insideCells) {
   double p = 0;
   int moves = stats.solutionLength;
   if (moves < band.minMoves) p += 10.0 * (band.minMoves - moves);
@@ -221,10 +297,13 @@ double Penalty(int32_t number, const LevelBand& band, const LevelData& level,
                                             static_cast<double>(stats.floorCount)
                                       : 1.0;
   if (number > 3 && share > 0.45) p += 100.0 * (share - 0.45);
-  p += 1.5 * stats.openSquares;
-  double density = static_cast<double>(stats.floorCount) / (level.x * level.y);
-  if (density < 0.45) p += 40.0 * (0.45 - density);
+  const bool corridors = band.style == LevelStyle::Corridors;
+  p += (corridors ? 4.0 : 1.5) * stats.openSquares;
+  double density = static_cast<double>(stats.floorCount) / std::max(1, insideCells);
+  const double wantedDensity = corridors ? 0.4 : 0.45;
+  if (density < wantedDensity) p += 40.0 * (wantedDensity - density);
   if (number > 5 && stats.deadEnds == 0) p += 5.0;
+  if (band.style == LevelStyle::Traps && stats.trapStops == 0) p += 12.0;
   // A row or column along the edge without floor wastes board space the camera still shows.
   auto rowEmpty = [&](int r) {
     for (int c = 0; c < level.x; ++c) {
@@ -243,15 +322,35 @@ double Penalty(int32_t number, const LevelBand& band, const LevelData& level,
   for (int c = 0; c < level.x && columnEmpty(c); ++c) p += 3.0;
   for (int c = level.x - 1; c >= 0 && columnEmpty(c); --c) p += 3.0;
   if (!stats.optimal) p += 6.0;  // a proven shortest solution makes the difficulty real
+  // The whole list is solved in well under a second: boards that make the solver search long
+  // score worse.
+  if (stats.searchNodes > 1500) p += static_cast<double>(stats.searchNodes - 1500) / 400.0;
   return p;
 }
 
 }  // namespace
 
-LevelBand LevelGenerator::BandFor(int32_t number, int32_t /*count*/) {
+size_t LevelGenerator::BandIndex(int32_t number) {
+  for (size_t i = 0; i < kBands.size(); ++i) {
+    if (number <= kBands[i].lastLevel) return i;
+  }
+  return kBands.size() - 1;
+}
+
+LevelBand LevelGenerator::BandFor(int32_t number) {
   LevelBand band = kBands[BandIndex(number)].band;
-  // Every seventh level past the first few shows its untouched ground as holes.
-  band.holes = number > 8 && number % 7 == 3;
+  if (number < kVarietyFrom) {
+    // Every seventh level past the first few shows its untouched ground as holes.
+    if (number > 8 && number % 7 == 3) band.style = LevelStyle::Holes;
+    return band;
+  }
+  // Later levels take the styles in a fixed order that does not repeat in a short cycle.
+  static constexpr LevelStyle kTurns[] = {
+      LevelStyle::Plain,   LevelStyle::Outline,   LevelStyle::Traps,    LevelStyle::Holes,
+      LevelStyle::Outline, LevelStyle::Corridors, LevelStyle::Traps,    LevelStyle::Plain,
+      LevelStyle::Holes,   LevelStyle::Outline,   LevelStyle::Corridors};
+  band.style =
+      kTurns[static_cast<size_t>(Mix(0x5eed, static_cast<uint64_t>(number)) % std::size(kTurns))];
   return band;
 }
 
@@ -273,6 +372,8 @@ LevelStats LevelGenerator::Measure(const LevelData& level) {
     }
   }
   SolveReport report = MazeSolver::Analyse(level);
+  stats.searchNodes = report.expandedNodes;
+  stats.trapStops = report.trapStops;
   if (report.status != SolveStatus::Solved) return stats;
   stats.solved = true;
   stats.optimal = report.optimal;
@@ -304,14 +405,18 @@ LevelData LevelGenerator::GenerateOne(int32_t number, const LevelBand& band,
     int x = rng.Between(band.minX, band.maxX);
     int y = rng.Between(band.minY, band.maxY);
     Carver carver(x, y, rng);
+    if (band.style == LevelStyle::Outline && !carver.Outline()) continue;
     int moves = rng.Between(band.maxMoves * 2, band.maxMoves * 4);
     double density = 0.6 + 0.25 * rng.Unit();
-    carver.Walk(moves, density);
-    LevelData level = carver.ToLevel(band.holes);
+    if (band.style == LevelStyle::Corridors)
+      carver.Walk(moves, density - 0.15, 6, std::max(6, std::max(x, y) - 2));
+    else
+      carver.Walk(moves, density);
+    LevelData level = carver.ToLevel(band.style == LevelStyle::Holes);
     level.level = number;
     LevelStats measured = Measure(level);
     if (!measured.solved) continue;
-    double penalty = Penalty(number, band, level, measured);
+    double penalty = Penalty(number, band, level, measured, carver.Inside());
     if (penalty < bestPenalty) {
       bestPenalty = penalty;
       best = std::move(level);
@@ -324,34 +429,68 @@ LevelData LevelGenerator::GenerateOne(int32_t number, const LevelBand& band,
 }
 
 std::vector<LevelData> LevelGenerator::GenerateList(
-    int32_t count, const std::function<void(int32_t done)>& progress) {
+    int32_t count, const std::function<void(int32_t done)>& progress, int32_t threads,
+    const std::vector<LevelData>& keep) {
   struct Made {
     LevelData level;
     LevelStats stats;
-    size_t band;
+    size_t band = 0;
+    bool kept = false;
   };
-  std::vector<Made> made;
-  made.reserve(static_cast<size_t>(std::max(count, 0)));
-  for (int32_t n = 1; n <= count; ++n) {
-    Made m;
-    m.level = GenerateOne(n, BandFor(n, count), &m.stats);
+  const size_t total = static_cast<size_t>(std::max(count, 0));
+  std::vector<Made> made(total);
+  auto makeOne = [&](size_t i) {
+    const int32_t n = static_cast<int32_t>(i + 1);
+    Made& m = made[i];
     m.band = BandIndex(n);
-    made.push_back(std::move(m));
-    if (progress) progress(n);
-  }
-  // Inside each band the levels climb by solution length, then by size.
-  std::stable_sort(made.begin(), made.end(), [](const Made& a, const Made& b) {
-    if (a.band != b.band) return a.band < b.band;
-    if (a.stats.solutionLength != b.stats.solutionLength) {
-      return a.stats.solutionLength < b.stats.solutionLength;
+    if (i < keep.size()) {
+      m.level = keep[i];
+      m.stats = Measure(m.level);
+      m.kept = true;
+    } else {
+      m.level = GenerateOne(n, BandFor(n), &m.stats);
     }
-    return a.stats.floorCount < b.stats.floorCount;
-  });
+  };
+  // Each level has its own random source, so the threads share nothing but the next index.
+  std::atomic<size_t> next{0};
+  std::atomic<int32_t> done{0};
+  std::vector<std::thread> pool;
+  for (int32_t t = 1; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (size_t i = next++; i < total; i = next++) {
+        makeOne(i);
+        ++done;
+      }
+    });
+  }
+  for (size_t i = next++; i < total; i = next++) {
+    makeOne(i);
+    ++done;
+    if (progress) progress(done);
+  }
+  for (std::thread& t : pool) t.join();
+  if (progress) progress(done);
+  // Inside each band the levels climb by solution length, then by size; kept levels stay first,
+  // in their order.
+  auto rank = [&](size_t i) {
+    const Made& m = made[i];
+    return m.kept
+               ? std::make_tuple(0, i, size_t{0}, 0, 0)
+               : std::make_tuple(1, size_t{0}, m.band, m.stats.solutionLength, m.stats.floorCount);
+  };
+  std::vector<size_t> order(total);
+  for (size_t i = 0; i < total; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return rank(a) < rank(b); });
   std::vector<LevelData> levels;
-  levels.reserve(made.size());
-  for (size_t i = 0; i < made.size(); ++i) {
-    made[i].level.level = static_cast<int32_t>(i + 1);
-    levels.push_back(std::move(made[i].level));
+  levels.reserve(total);
+  for (size_t i : order) levels.push_back(std::move(made[i].level));
+  for (size_t i = 0; i < levels.size(); ++i) {
+    levels[i].level = static_cast<int32_t>(i + 1);
+    if (levels[i].solution.empty()) {
+      SolveReport report = MazeSolver::Analyse(levels[i]);
+      if (report.status == SolveStatus::Solved) levels[i].solution = DirsToLetters(report.moves);
+    }
   }
   return levels;
 }

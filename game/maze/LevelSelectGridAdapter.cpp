@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/ui/GridView.h"
 #include "engine/ui/LayoutBuilder.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/maze/LevelSelectBtn.h"
 
@@ -92,6 +94,23 @@ void LevelSelectGridAdapter::SetNormalizedPosition(float t) {
   if (auto* scroll = GetObject().GetComponent<engine::ui::ScrollRect>())
     scroll->SetVerticalNormalizedPosition(t);
   if (grid) grid->Layout(false);
+}
+
+void LevelSelectGridAdapter::BringItemIntoView(int32_t index) {
+  auto* scroll = GetObject().GetComponent<engine::ui::ScrollRect>();
+  if (!grid || !scroll || !scroll->content || index < 0) return;
+  const float range = scroll->ScrollRange();
+  if (range <= 0) return;
+  // In the content, counted down from its top: the cell's top and bottom, and the part on view.
+  const int row = index / std::max(1, grid->columns);
+  const float top = grid->paddingTop + static_cast<float>(row) * grid->RowHeight();
+  const float bottom = top + grid->cellSize.y;
+  const float viewHeight = scroll->content->GetRect().h - range;
+  const float offset = (1 - scroll->VerticalNormalizedPosition()) * range;
+  float wanted = offset;
+  if (bottom > offset + viewHeight) wanted = bottom - viewHeight;
+  if (top < wanted) wanted = top;
+  if (wanted != offset) SetNormalizedPosition(1 - wanted / range);
 }
 
 LevelSelectItemViewsHolder* LevelSelectGridAdapter::HolderOfItem(int32_t idx) {

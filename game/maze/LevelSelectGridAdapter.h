@@ -36,6 +36,9 @@ class LevelSelectGridAdapter : public engine::Component {
   // The scroll position, 1 at the top.
   float GetNormalizedPosition() const;
   void SetNormalizedPosition(float t);
+  // Moves the list the least distance that shows the item's cell whole; nothing when it is
+  // already wholly in view.
+  void BringItemIntoView(int32_t index);
   // The holder of the cell showing the item of that index, or null when it is not on screen.
   LevelSelectItemViewsHolder* HolderOfItem(int32_t idx);
 

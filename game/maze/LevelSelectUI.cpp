@@ -111,7 +111,12 @@ float LevelSelectUI::ScrollPositionFor(int32_t c, int32_t n) {
 
 void LevelSelectUI::ScrollToCurrentLevel() {
   const int32_t c = UserDataStorage::inst ? UserDataStorage::inst->curLevel : CurLevel();
-  detailList->SetNormalizedPosition(ScrollPositionFor(c, LevelCount()));
+  const int32_t n = LevelCount();
+  detailList->SetNormalizedPosition(ScrollPositionFor(c, n));
+  // The formula counts the view as 72 units high, so the further down the list the current
+  // level is, the lower it lands; where its cell would be partly hidden, the list moves just
+  // enough to show it whole.
+  if (c >= 1 && c <= n) detailList->BringItemIntoView(c - 1);
 }
 
 void LevelSelectUI::ShowLevelTips(int32_t type) {

@@ -29,7 +29,7 @@ void MazeGameManager::Awake() {
 }
 
 void MazeGameManager::InitLevels() {
-  const std::string path = GetApp().PackagedDataPath() + "/levels.json";
+  const std::string path = GetApp().PackagedDataPath() + "/" + LevelJson;
   auto text = engine::files::ReadAll(path);
   std::string error;
   auto list = text ? LevelData::ParseList(*text, &error) : std::nullopt;
@@ -85,9 +85,8 @@ void MazeGameManager::BuildCells() {
   const int y = std::clamp(curData.y, 0, LevelData::kMaxSide);
   curData.x = x;
   curData.y = y;
-  const int columns = x + 2, rows = y + 2;
-  mapPoints.assign(static_cast<size_t>(columns),
-                   std::vector<int32_t>(static_cast<size_t>(rows), 0));
+  mapPoints = MazeGrid(curData);
+  const int columns = mapPoints.Columns(), rows = mapPoints.Rows();
   std::vector<Floor*> tiles(static_cast<size_t>(columns * rows), nullptr);
   runBall = nullptr;
   trail = nullptr;
@@ -103,8 +102,7 @@ void MazeGameManager::BuildCells() {
         Spawn(obstaclePrefab, "obstacle", i, j, 0.05f);
         continue;
       }
-      if (!LevelData::IsFloorCode(code)) continue;  // a hole: nothing is built
-      mapPoints[static_cast<size_t>(i)][static_cast<size_t>(j)] = 1;
+      if (!mapPoints.At(i, j)) continue;  // a hole: nothing is built
       engine::Object* tile = Spawn(floorPrefab, "floor", i, j, 0.005f);
       if (Floor* f = tile->GetComponent<Floor>()) {
         f->highLightMat = curFloorMat;
@@ -242,19 +240,11 @@ void MazeGameManager::Update() {
 void MazeGameManager::CheckMovePath(Dir dir) {
   if (isMove) return;
   pointsList.clear();
-  if (!runBall || mapPoints.empty()) return;
-  const GridStep step = DirStep(dir);
-  const int c = static_cast<int>(curStayPoint.x);
-  const int r = static_cast<int>(curStayPoint.y);
-  const int maxSteps = (dir == Dir::Left || dir == Dir::Right) ? curData.x : curData.y;
-  const int columns = static_cast<int>(mapPoints.size());
-  const int rows = static_cast<int>(mapPoints.front().size());
-  for (int k = 1; k <= maxSteps; ++k) {
-    const int i = c + k * step.dc, j = r + k * step.dr;
-    if (i < 0 || j < 0 || i >= columns || j >= rows) break;
-    if (mapPoints[static_cast<size_t>(i)][static_cast<size_t>(j)] != 1) break;
-    pointsList.push_back({static_cast<float>(i), static_cast<float>(j)});
-  }
+  if (!runBall || mapPoints.Empty()) return;
+  const MazeGrid::Cell from{static_cast<int>(curStayPoint.x), static_cast<int>(curStayPoint.y)};
+  mapPoints.Roll(from, dir, [this](MazeGrid::Cell cell) {
+    pointsList.push_back({static_cast<float>(cell.i), static_cast<float>(cell.j)});
+  });
   if (pointsList.empty()) {
     isMove = false;
     return;

@@ -11,6 +11,7 @@
 #include "engine/Renderables.h"
 #include "game/maze/Dir.h"
 #include "game/maze/LevelData.h"
+#include "game/maze/MazeGrid.h"
 
 namespace engine {
 class Object;
@@ -31,8 +32,8 @@ class MazeGameManager : public engine::Component {
   engine::Object* curMap = nullptr;
   Prefab obstaclePrefab, floorPrefab, runBallPrefab;
   engine::Object* runBall = nullptr;
-  // Walkability grid, (x + 2) columns by (y + 2) rows: mapPoints[column][row], 1 = walkable.
-  std::vector<std::vector<int32_t>> mapPoints;
+  // Walkability grid, (x + 2) columns by (y + 2) rows: mapPoints.At(column, row), 1 = walkable.
+  MazeGrid mapPoints;
   engine::Vec2 curStayPoint;
   std::vector<engine::Object*> floors;
   std::vector<engine::Vec2> pointsList;
@@ -60,6 +61,8 @@ class MazeGameManager : public engine::Component {
   void Init() { inited = true; }
   // Replaces the level list with the packaged one.
   void InitLevels();
+  // The level list's packaged text resource, LevelJson, and the file it is packaged as.
+  static constexpr const char* LevelJson = "levels.json";
   // Builds the current level in the next board root and slides it in.
   void OnCreatMap();
   void MoveToNextLevel();

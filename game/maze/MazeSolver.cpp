@@ -6,6 +6,8 @@
 #include <limits>
 #include <queue>
 
+#include "game/maze/MazeGrid.h"
+
 namespace {
 
 constexpr int kNoWay = std::numeric_limits<int>::max();
@@ -62,30 +64,6 @@ struct Bits {
   }
 };
 
-// Bordered walkability grid of a sound level: field cell (c, r) is (c + 1, r + 1).
-struct Grid {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> walkable;
-  int startCell = -1;
-
-  explicit Grid(const LevelData& level) : width(level.x + 2), height(level.y + 2) {
-    walkable.assign(static_cast<size_t>(width) * height, 0);
-    for (int r = 0; r < level.y; ++r) {
-      for (int c = 0; c < level.x; ++c) {
-        int code = level.CodeAt(c, r);
-        walkable[Index(c + 1, r + 1)] = LevelData::IsFloorCode(code) ? 1 : 0;
-        if (code == LevelData::kStart) startCell = Index(c + 1, r + 1);
-      }
-    }
-  }
-  int Index(int i, int j) const { return i + width * j; }
-  int Step(Dir dir) const {
-    GridStep s = DirStep(dir);
-    return s.dc + width * s.dr;
-  }
-};
-
 // The level as a graph of resting cells ("stops") with the tiles each swipe paints, plus the
 // tables the search heuristics read.
 template <int W>
@@ -107,26 +85,24 @@ struct Model {
   std::vector<std::vector<std::pair<int, Bits<W>>>> distLayers;
 
   // Builds the graph; false when the level has more tiles than W words hold.
-  bool Build(const Grid& grid) {
+  bool Build(const MazeGrid& grid) {
     // Resting cells reachable from the start, and the cells every swipe passes.
-    std::vector<int> stopOfCell(grid.walkable.size(), -1);
+    const int startCell = grid.Index(*grid.Start());
+    std::vector<int> stopOfCell(static_cast<size_t>(grid.CellCount()), -1);
     std::vector<std::array<std::vector<int>, 4>> paths;
     std::vector<std::array<int, 4>> targets;
-    stopCell.push_back(grid.startCell);
-    stopOfCell[grid.startCell] = 0;
+    stopCell.push_back(startCell);
+    stopOfCell[startCell] = 0;
     for (size_t s = 0; s < stopCell.size(); ++s) {
       paths.emplace_back();
       targets.push_back({-1, -1, -1, -1});
       for (Dir dir : kAllDirs) {
         int d = static_cast<int>(dir);
-        int step = grid.Step(dir);
-        int cell = stopCell[s];
         std::vector<int> path;
-        while (grid.walkable[cell + step]) {
-          cell += step;
-          path.push_back(cell);
-        }
+        grid.Roll(grid.CellOf(stopCell[s]), dir,
+                  [&](MazeGrid::Cell cell) { path.push_back(grid.Index(cell)); });
         if (path.empty()) continue;
+        const int cell = path.back();
         if (stopOfCell[cell] < 0) {
           stopOfCell[cell] = static_cast<int>(stopCell.size());
           stopCell.push_back(cell);
@@ -139,12 +115,12 @@ struct Model {
     // Tiles are numbered so that those painted by the fewest different swipes come first; the
     // greedy lower bound below picks them first, which keeps it tight.
     std::vector<int> tileCells;
-    for (size_t cell = 0; cell < grid.walkable.size(); ++cell) {
-      if (grid.walkable[cell]) tileCells.push_back(static_cast<int>(cell));
+    for (int cell = 0; cell < grid.CellCount(); ++cell) {
+      if (grid.Walkable(cell)) tileCells.push_back(cell);
     }
     floorCount = static_cast<int>(tileCells.size());
     if (floorCount > W * 64) return false;
-    std::vector<int> provisional(grid.walkable.size(), -1);
+    std::vector<int> provisional(static_cast<size_t>(grid.CellCount()), -1);
     for (int i = 0; i < floorCount; ++i) provisional[tileCells[i]] = i;
     std::vector<Bits<W>> seenWith(floorCount);
     for (const auto& dirs : paths) {
@@ -163,11 +139,11 @@ struct Model {
       if ((ca == 0) != (cb == 0)) return cb == 0;
       return ca < cb;
     });
-    std::vector<int> tileOfCell(grid.walkable.size(), -1);
+    std::vector<int> tileOfCell(static_cast<size_t>(grid.CellCount()), -1);
     for (int i = 0; i < floorCount; ++i) tileOfCell[tileCells[order[i]]] = i;
 
     for (int i = 0; i < floorCount; ++i) all.Set(i);
-    startPainted.Set(tileOfCell[grid.startCell]);
+    startPainted.Set(tileOfCell[startCell]);
     int stops = static_cast<int>(stopCell.size());
     edges.assign(stops, {});
     together.assign(floorCount, {});
@@ -431,7 +407,7 @@ std::string Plural(int n, const char* one, const char* many) {
 }
 
 template <int W>
-SolveReport AnalyseWith(const Grid& grid, const SolverOptions& options, bool* fits) {
+SolveReport AnalyseWith(const MazeGrid& grid, const SolverOptions& options, bool* fits) {
   SolveReport report;
   Model<W> model;
   *fits = model.Build(grid);
@@ -443,6 +419,8 @@ SolveReport AnalyseWith(const Grid& grid, const SolverOptions& options, bool* fi
         Plural(unreachable.Count(), "floor tile", "floor tiles") + " can never be reached";
     return report;
   }
+  for (size_t stop = 1; stop < model.canPaint.size(); ++stop)
+    if (model.all.Minus(model.startPainted).Minus(model.canPaint[stop]).Any()) ++report.trapStops;
   if (model.startPainted == model.all) {
     report.status = SolveStatus::Solved;
     report.optimal = true;
@@ -499,7 +477,7 @@ SolveReport MazeSolver::Analyse(const LevelData& level, const SolverOptions& opt
     }
     return report;
   }
-  Grid grid(level);
+  MazeGrid grid(level);
   bool fits = false;
   SolveReport report = AnalyseWith<4>(grid, options, &fits);
   if (!fits) report = AnalyseWith<16>(grid, options, &fits);
@@ -516,16 +494,16 @@ std::optional<std::vector<Dir>> MazeSolver::Solve(const LevelData& level) {
 SimulationResult MazeSolver::Simulate(const LevelData& level, const std::vector<Dir>& moves) {
   SimulationResult result;
   result.floorCount = level.FloorCount();
-  std::optional<std::pair<int, int>> start = level.StartCell();
+  const MazeGrid grid(level);
+  std::optional<MazeGrid::Cell> start = grid.Start();
   if (!start) return result;
   // Every start tile has a ball resting on it when the board is built, so each is painted; the
   // ball that moves is the last one.
-  size_t cells = level.FieldCodeCount();
-  std::vector<uint8_t> painted(cells, 0);
-  auto paint = [&](int c, int r) {
-    size_t i = static_cast<size_t>(c) + static_cast<size_t>(level.x) * static_cast<size_t>(r);
-    if (i < cells && !painted[i]) {
-      painted[i] = 1;
+  std::vector<uint8_t> painted(static_cast<size_t>(grid.CellCount()), 0);
+  auto paint = [&](MazeGrid::Cell cell) {
+    uint8_t& tile = painted[static_cast<size_t>(grid.Index(cell))];
+    if (!tile) {
+      tile = 1;
       ++result.painted;
     }
   };
@@ -535,29 +513,23 @@ SimulationResult MazeSolver::Simulate(const LevelData& level, const std::vector<
       result.wonAfterMoves = given;
     }
   };
-  for (size_t i = 0; i < cells; ++i) {
-    if (level.points[i] == LevelData::kStart) {
-      paint(static_cast<int>(i % static_cast<size_t>(level.x)),
-            static_cast<int>(i / static_cast<size_t>(level.x)));
+  for (int r = 0; r < grid.Rows() - 2; ++r) {
+    for (int c = 0; c < grid.Columns() - 2; ++c) {
+      if (level.CodeAt(c, r) == LevelData::kStart) paint({c + 1, r + 1});
     }
   }
   checkWin(0);
-  int c = start->first;
-  int r = start->second;
+  MazeGrid::Cell at = *start;
   for (size_t k = 0; k < moves.size(); ++k) {
-    GridStep step = DirStep(moves[k]);
-    int limit = step.dc != 0 ? level.x : level.y;
-    int steps = 0;
-    while (steps < limit && level.IsFloorAt(c + step.dc, r + step.dr)) {
-      c += step.dc;
-      r += step.dr;
-      ++steps;
-      paint(c, r);
-      checkWin(static_cast<int>(k + 1));
-    }
+    const int given = static_cast<int>(k + 1);
+    const int steps = grid.Roll(at, moves[k], [&](MazeGrid::Cell cell) {
+      at = cell;
+      paint(cell);
+      checkWin(given);
+    });
     if (steps > 0) ++result.effectiveMoves;
   }
-  result.column = c;
-  result.row = r;
+  result.column = at.i - 1;
+  result.row = at.j - 1;
   return result;
 }

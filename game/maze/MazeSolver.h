@@ -34,6 +34,9 @@ struct SolveReport {
   bool optimal = false;       // the moves are proven to be a shortest solution
   std::string reason;         // why there is no solution, in plain words
   int64_t expandedNodes = 0;  // search effort, for tuning
+  // Resting cells the ball can reach from which some tile can never be painted again: a
+  // player who stops there too early has lost the level, so the order of swipes matters.
+  int32_t trapStops = 0;
 };
 
 struct SolverOptions {

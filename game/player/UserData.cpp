@@ -198,6 +198,7 @@ void UserData::checkPassDay() {
   lastDay = d;
   logindaycount += 1;
   if (CAnalytics::inst) CAnalytics::inst->OnLoadingDays();
+  if (logindaycount == 2 && retention) retention->Day2Retention(1);
 }
 
 void UserData::SetABTest() {

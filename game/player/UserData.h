@@ -48,6 +48,16 @@ class UserData : public tbl_db {
   Stored<int32_t> setupSound{this, 0};
   Stored<std::string> userNetworkChannel{this, ""};
 
+  // Where the record reports the player's return on the second login day: the ad logic's
+  // second-day retention (CVemora.Day2Retention), which the ad controller lends to this floor
+  // while it exists.
+  class Retention {
+   public:
+    virtual ~Retention() = default;
+    virtual void Day2Retention(int32_t days) = 0;
+  };
+  static inline Retention* retention = nullptr;
+
   // Set while the record was made on this device in this run and the new player has not
   // been reported yet (not stored).
   bool isnew = false;
@@ -57,7 +67,8 @@ class UserData : public tbl_db {
   void newUserData();
   // Every start: mark, assign the AB groups, count the day.
   void updateData();
-  // The login-day counters against today's server date.
+  // The login-day counters against today's server date; the second login day is reported as
+  // the second-day retention.
   void checkPassDay();
   // Assigns the group of every configured AB test (nothing while cid is 0 or 1).
   void SetABTest();

@@ -59,8 +59,9 @@ class UserDataStorage : public engine::Component {
   bool hasUploadEcpmvalue = false;
   // Lifetime ad value in yuan: eCPM × 6.5 / 1000 summed over the paid rewarded videos.
   Decimal userLtvValue;
-  double userCurLogLtv = 0;
-  double userCurLogLtv2 = 0;
+  // The highest lifetime-value milestone sent to Adjust, and to analytics.
+  Decimal userCurLogLtv;
+  Decimal userCurLogLtv2;
   int32_t userIPURewardNum = 0;
   std::string userEcpmLastThree;
   // The server day ("yyyy-MM-dd") the day values belong to; in documents 1 and 2.

@@ -28,7 +28,7 @@ struct userSaveNetWork {
   std::string ecpmValue;
   bool hasUploadEcpmvalue = false;
   Decimal userLtvValue;
-  double userCurLogLtv = 0, userCurLogLtv2 = 0;
+  Decimal userCurLogLtv, userCurLogLtv2;
   int32_t userIPURewardNum = 0;
   std::string userEcpmLastThree;
   std::string userLastLoginDay = "2021-08-25";

@@ -224,11 +224,7 @@ TEST_F(ColdStartTest, PlayTimeCountsOnlyOnceTheGameScreenIsUp) {
 TEST_F(ColdStartTest, GoingToTheBackgroundReportsTheLastPlace) {
   Launch();
   ASSERT_TRUE(StepUntil([&] { return LoginViewShown(); }));
-  auto ends = [] {
-    int n = 0;
-    for (const auto& [name, props] : CAnalytics::inst->calls) n += name == "app_end";
-    return n;
-  };
+  auto ends = [&] { return static_cast<int>(world_->Calls("app_end").size()); };
   UIMain::inst->endPos.clear();
   UIMain::inst->OnApplicationPause(true);
   EXPECT_EQ(ends(), 0);
@@ -237,7 +233,7 @@ TEST_F(ColdStartTest, GoingToTheBackgroundReportsTheLastPlace) {
   EXPECT_EQ(ends(), 0);
   UIMain::inst->OnApplicationPause(true);
   ASSERT_EQ(ends(), 1);
-  EXPECT_EQ(CAnalytics::inst->calls.back().second["end_position"], "setting");
+  EXPECT_EQ(world_->Calls("app_end").back()["end_position"], "setting");
 }
 
 struct FitCase {

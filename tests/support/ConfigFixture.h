@@ -84,12 +84,7 @@ class ConfigFixture : public ::testing::Test {
   // The load ended in the error dialog.
   bool Refused() const { return !LoadErrors().empty(); }
   // The "AppLoadErrEvent" events sent so far (their properties).
-  std::vector<nlohmann::json> LoadErrors() const {
-    std::vector<nlohmann::json> out;
-    for (const auto& [name, props] : analytics->calls)
-      if (name == "AppLoadErrEvent") out.push_back(props);
-    return out;
-  }
+  std::vector<nlohmann::json> LoadErrors() const { return world->Calls("AppLoadErrEvent"); }
 
   // Starts a load and steps until it handed over or failed.
   void RunLoad() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 
 #include "bridge/standin/AdsStandin.h"
 #include "engine/Files.h"
@@ -348,17 +349,19 @@ std::unique_ptr<PngImage> World::Shoot(const std::string& name, int width, int h
 
 std::vector<nlohmann::json> World::Calls(const std::string& name) const {
   std::vector<nlohmann::json> out;
-  if (CAnalytics::inst)
-    for (const auto& [n, args] : CAnalytics::inst->calls)
-      if (n == name) out.push_back(args);
+  for (const auto& c : JavaCalls("logThinkingDataEvent"))
+    if (c.args.size() == 2 && c.args[0].AsString() == name)
+      out.push_back(nlohmann::json::parse(c.args[1].AsString(), nullptr, false));
   return out;
 }
 
 std::vector<nlohmann::json> World::Reported(const std::string& name) const {
   std::vector<nlohmann::json> out;
-  if (CAnalytics::inst)
-    for (const auto& [key, value] : CAnalytics::inst->userProperties)
-      if (key == name) out.push_back(value);
+  for (const auto& c : JavaCalls("setThinkingDataUserProperty")) {
+    if (c.args.size() != 1) continue;
+    const nlohmann::json props = nlohmann::json::parse(c.args[0].AsString(), nullptr, false);
+    if (props.is_object() && props.contains(name)) out.push_back(props.at(name));
+  }
   return out;
 }
 
@@ -389,9 +392,23 @@ std::vector<std::string> World::Events(const std::string& name) const {
   return out;
 }
 
+std::vector<std::string> World::AdjustEvents() const {
+  std::map<std::string, std::string> names;
+  const nlohmann::json& settings = app.Settings();
+  if (settings.contains("adjust") && settings["adjust"].contains("eventTokens"))
+    for (const auto& [name, token] : settings["adjust"]["eventTokens"].items())
+      if (token.is_string()) names[token.get<std::string>()] = name;
+  std::vector<std::string> out;
+  for (const auto& c : JavaCalls("logAdjustEvent")) {
+    const std::string token = c.args.empty() ? "" : c.args[0].AsString();
+    auto it = names.find(token);
+    out.push_back(it == names.end() ? token : it->second);
+  }
+  return out;
+}
+
 void World::ClearRecords() {
   bridge::java::JavaEnv::Get().ClearCalls();
-  if (CAnalytics::inst) CAnalytics::inst->calls.clear();
 }
 
 bool World::Registered(const std::string& panel) const {

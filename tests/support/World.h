@@ -3,7 +3,7 @@
 // the shipped interface (whole or chosen panels) with the common popups, a scripted game server
 // and a pinned device clock; and what the tests do with it: find elements, tap, drag and swipe
 // through the real touch input, wait for a condition without letting game time run ahead of real
-// time while a request is out, take offscreen pictures and read what the analytics catalogue and
+// time while a request is out, take offscreen pictures and read what the analytics bridge and
 // the Java bridge recorded.
 #pragma once
 
@@ -367,8 +367,8 @@ class World {
   // reads it back; null (with a test failure) when any of it fails.
   std::unique_ptr<PngImage> Shoot(const std::string& name, int width = 0, int height = 0);
 
-  // What the analytics catalogue got: the event calls of one name (their properties) and the
-  // user properties reported under one name, in order.
+  // What reached the analytics bridge: the events of one name (their properties, null for an
+  // event without any) and the values of the user property of one name, in order.
   std::vector<nlohmann::json> Calls(const std::string& name) const;
   std::vector<nlohmann::json> Reported(const std::string& name) const;
   // What went through the Java bridge: the calls of one method and their number, the names of
@@ -378,7 +378,10 @@ class World {
   std::vector<std::string> EventNames() const;
   size_t EventCount(const std::string& name) const;
   std::vector<std::string> Events(const std::string& name) const;
-  // Forgets what the bridge and the catalogue recorded so far.
+  // The Adjust events that reached the bridge, in order, by the names the settings keep their
+  // tokens under (a token the settings do not name as itself).
+  std::vector<std::string> AdjustEvents() const;
+  // Forgets what the bridge recorded so far.
   void ClearRecords();
 
   // The open panels and the player's places, as the main interface keeps them.

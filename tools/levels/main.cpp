@@ -1,5 +1,6 @@
 // rollpaint-levels: makes, checks and solves the game's level list.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -61,17 +62,42 @@ std::optional<std::vector<LevelData>> LoadList(const std::string& path) {
   return levels;
 }
 
-int RunGenerate(uint64_t seed, int32_t count, const std::string& out, bool stats) {
+struct GenerateOptions {
+  uint64_t seed = 20240611;
+  int32_t count = 1000;
+  std::string out;
+  bool stats = false;
+  std::string keepFrom;  // a list whose first `keep` levels are taken as they are
+  int32_t keep = 0;
+  int32_t jobs = 1;
+};
+
+int RunGenerate(const GenerateOptions& o) {
+  const int32_t count = o.count;
+  const std::string& out = o.out;
   if (count < 1) {
     std::cerr << "--count must be at least 1\n";
     return 1;
   }
-  LevelGenerator generator(seed);
-  std::vector<LevelData> levels = generator.GenerateList(count, [&](int32_t done) {
-    if (!out.empty() && (done % 10 == 0 || done == count)) {
-      std::cerr << "\rgenerated " << done << " of " << count << std::flush;
+  std::vector<LevelData> keep;
+  if (o.keep > 0) {
+    std::optional<std::vector<LevelData>> from = LoadList(o.keepFrom);
+    if (!from) return 1;
+    if (static_cast<int32_t>(from->size()) < o.keep) {
+      std::cerr << o.keepFrom << " has only " << from->size() << " levels, " << o.keep
+                << " are to be kept\n";
+      return 1;
     }
-  });
+    keep.assign(from->begin(), from->begin() + o.keep);
+  }
+  LevelGenerator generator(o.seed);
+  std::vector<LevelData> levels = generator.GenerateList(
+      count,
+      [&](int32_t done) {
+        if (!out.empty()) std::cerr << "\rgenerated " << done << " of " << count << std::flush;
+      },
+      std::max(1, o.jobs), keep);
+  const bool stats = o.stats;
   if (!out.empty()) std::cerr << "\n";
   if (stats) {
     for (const LevelData& level : levels) {
@@ -101,6 +127,7 @@ int RunVerify(const std::string& path) {
   std::optional<std::vector<LevelData>> levels = LoadList(path);
   if (!levels) return 1;
   int failing = 0;
+  int shipped = 0;
   for (size_t i = 0; i < levels->size(); ++i) {
     const LevelData& level = (*levels)[i];
     std::string number = "level " + std::to_string(i + 1) + ": ";
@@ -125,8 +152,28 @@ int RunVerify(const std::string& path) {
         }
         break;
     }
+    // A solution shipped with the level must win it, with its last swipe.
+    if (level.solution.empty()) continue;
+    ++shipped;
+    std::optional<std::vector<Dir>> moves = DirsFromLetters(level.solution);
+    if (!moves) {
+      std::cout << number << "the shipped solution is not made of L R U D\n";
+      ++failing;
+      continue;
+    }
+    SimulationResult sim = MazeSolver::Simulate(level, *moves);
+    if (!sim.won) {
+      std::cout << number << "the shipped solution paints " << sim.painted << " of "
+                << sim.floorCount << " tiles\n";
+      ++failing;
+    } else if (sim.wonAfterMoves != static_cast<int32_t>(moves->size())) {
+      std::cout << number << "the shipped solution wins after " << sim.wonAfterMoves << " of its "
+                << moves->size() << " swipes\n";
+      ++failing;
+    }
   }
-  std::cout << levels->size() << " levels checked, " << failing << " failing\n";
+  std::cout << levels->size() << " levels checked (" << shipped << " shipped solutions), "
+            << failing << " failing\n";
   return failing == 0 ? 0 : 1;
 }
 
@@ -159,7 +206,8 @@ int RunStats(const std::string& path) {
     }
     std::cout << i + 1 << " " << level.x << " " << level.y << " " << s.floorCount << " "
               << s.solutionLength << " " << (s.optimal ? 1 : 0) << " " << s.topTwoPainted << " "
-              << s.deadEnds << " " << s.openSquares << " " << holes << "\n";
+              << s.deadEnds << " " << s.openSquares << " " << holes << " " << s.trapStops << " "
+              << s.searchNodes << "\n";
   }
   return 0;
 }
@@ -170,15 +218,20 @@ int main(int argc, char** argv) {
   CLI::App app{"rollpaint level tools: generate, verify and solve level lists"};
   app.require_subcommand(1);
 
-  uint64_t seed = 20240611;
-  int32_t count = 320;
-  std::string out;
-  bool stats = false;
+  GenerateOptions gen;
   CLI::App* generate = app.add_subcommand("generate", "make a level list from a seed");
-  generate->add_option("--seed", seed, "seed of the generator")->capture_default_str();
-  generate->add_option("--count", count, "number of levels")->capture_default_str();
-  generate->add_option("--out", out, "file to write (default: standard output)");
-  generate->add_flag("--stats", stats, "print the measures of every level to standard error");
+  generate->add_option("--seed", gen.seed, "seed of the generator")->capture_default_str();
+  generate->add_option("--count", gen.count, "number of levels")->capture_default_str();
+  generate->add_option("--out", gen.out, "file to write (default: standard output)");
+  generate->add_flag("--stats", gen.stats, "print the measures of every level to standard error");
+  generate
+      ->add_option("--keep", gen.keep,
+                   "take the first N levels of --keep-from as they are (the teaching levels)")
+      ->check(CLI::NonNegativeNumber);
+  generate->add_option("--keep-from", gen.keepFrom, "level list of the kept levels");
+  generate->add_option("--jobs", gen.jobs, "threads that make levels (the list is the same)")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
 
   std::string verifyPath;
   CLI::App* verify = app.add_subcommand("verify", "check that every level is sound and solvable");
@@ -192,11 +245,19 @@ int main(int argc, char** argv) {
 
   std::string statsPath;
   CLI::App* statsCmd = app.add_subcommand(
-      "stats", "one line per level: number x y tiles swipes optimal top-two dead-ends open holes");
+      "stats",
+      "one line per level: number x y tiles swipes optimal top-two dead-ends open holes traps "
+      "nodes");
   statsCmd->add_option("FILE", statsPath, "level list")->required();
 
   CLI11_PARSE(app, argc, argv);
-  if (*generate) return RunGenerate(seed, count, out, stats);
+  if (*generate) {
+    if (gen.keep > 0 && gen.keepFrom.empty()) {
+      std::cerr << "--keep needs --keep-from\n";
+      return 1;
+    }
+    return RunGenerate(gen);
+  }
   if (*verify) return RunVerify(verifyPath);
   if (*solve) return RunSolve(solvePath, number);
   if (*statsCmd) return RunStats(statsPath);

@@ -192,10 +192,9 @@ TEST(AuditVerification, NothingTypedReachesTheLogTheDataFolderOrTheAnalyticsStre
     EXPECT_FALSE(holdsIdentity(engine::files::ReadAll(entry.path().string()).value_or("")))
         << entry.path();
   }
+  // Nor what reached the Android libraries (the analytics events with their properties).
   for (const auto& call : bridge::java::JavaEnv::Get().Calls())
     for (const auto& arg : call.args) EXPECT_FALSE(holdsIdentity(arg.AsString())) << call.method;
-  for (const auto& [name, args] : CAnalytics::inst->calls)
-    EXPECT_FALSE(holdsIdentity(args.dump())) << name;
   // What went to the game server holds the birthday only.
   for (const std::string& body : w.server->Bodies("/user/content/update"))
     EXPECT_FALSE(holdsIdentity(body));

@@ -77,9 +77,13 @@ TEST(AccountRestriction, TheClickRateOfTodaysVideosWarnsBlocksOrRestricts) {
     EXPECT_DOUBLE_EQ(r.todayTotalEcpm, 20 * std::stod(c.ecpm));
     EXPECT_EQ(r.todayRewardClickNum, c.clicksBefore + c.clicksNow);
     EXPECT_EQ(r.userRewardClickNum, 100 + c.clicksBefore + c.clicksNow);
-    EXPECT_EQ(w.Calls("reward_click").size(), c.clicksNow > 0 ? 1u : 0u);
+    // The catalogue's "reward_click" with the position (the ReYun mirrors below have none).
+    std::vector<ecpm_world::Json> withPosition;
+    for (const auto& props : w.Calls("reward_click"))
+      if (props.is_object()) withPosition.push_back(props);
+    EXPECT_EQ(withPosition.size(), c.clicksNow > 0 ? 1u : 0u);
     if (c.clicksNow > 0)
-      EXPECT_EQ(w.Calls("reward_click")[0], (ecpm_world::Json{{"position", "daily_task_packet"}}));
+      EXPECT_EQ(withPosition[0], (ecpm_world::Json{{"position", "daily_task_packet"}}));
     // One ReYun event per click, with its analytics event.
     const auto reyun = w.JavaCalls("setTrackingEvent");
     EXPECT_EQ(

@@ -349,9 +349,11 @@ TEST_F(ConfigLoaderTest, TheChannelEntryOrElseEntryZeroOverwritesTheUpdateKeys) 
     EXPECT_EQ(cfg.apkvercode, c.apkvercode);
     EXPECT_EQ(cfg.apkurl, c.apkurl);
     if (std::string(c.name) == "numbers and text read leniently") EXPECT_EQ(cfg.ad_version, 0);
-    ASSERT_FALSE(analytics->userProperties.empty());
-    EXPECT_EQ(analytics->userProperties.front(),
-              (std::pair<std::string, nlohmann::json>{"channel2", "official"}));
+    // The first user property the load reports is the package's channel.
+    const auto props = world->JavaCalls("setThinkingDataUserProperty");
+    ASSERT_FALSE(props.empty());
+    EXPECT_EQ(nlohmann::json::parse(props.front().args.at(0).AsString()),
+              (nlohmann::json{{"channel2", "official"}}));
   }
 }
 

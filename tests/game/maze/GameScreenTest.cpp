@@ -2,6 +2,8 @@
 // the withdrawal notices and the start-up gates, on the shipped layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LevelWorld.h"
 #include "engine/Tween.h"
 #include "engine/ui/Button.h"
@@ -37,7 +39,7 @@ TEST(GameScreen, NewPlayerPlaysAtOnceAndReturningPlayerLandsOnTheLevelSelect) {
     EXPECT_TRUE(w.InPlaces("level_select"));
     // Swipes reach the board only with the game screen alone open.
     EXPECT_EQ(w.maze->isGamePause, c.inLevel);
-    EXPECT_EQ(w.maze->levelDatas.size(), 320u);
+    EXPECT_GE(w.maze->levelDatas.size(), 1000u);
     if (c.inLevel) {
       EXPECT_EQ(w.Label("levelText"), "关卡 3");
       EXPECT_FALSE(w.maze->isFinishGame);
@@ -95,7 +97,13 @@ TEST(GameScreen, WinningLevelFiveReportsItAndOpensThePassLevelPacket) {
   EXPECT_EQ(w.packet->type, RedenvelopeType::PassLevel);
   EXPECT_FALSE(w.maze->isGamePause);
   // The attribution of the won level, then the completion with the next level's number.
-  EXPECT_EQ(w.Calls("OnLogAdjustUserLevel"), (std::vector<Json>{Json{{"level", 5}}}));
+  const auto names = w.EventNames();
+  const auto first = [&](const char* name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  EXPECT_EQ(w.EventCount("level_5_adjust"), 1u);
+  EXPECT_EQ(w.EventCount("level_adjust"), 1u);
+  EXPECT_LT(first("level_adjust"), first("link_complete"));
   const auto complete = w.Events("link_complete");
   ASSERT_EQ(complete.size(), 1u);
   EXPECT_EQ(Json::parse(complete[0])["level"], 6);
@@ -127,7 +135,8 @@ TEST(GameScreen, SkipCountsAsAWinAndIsCounted) {
   EXPECT_EQ(w.levels->curLevel, 8);
   ASSERT_TRUE(w.Registered("packetUI"));
   EXPECT_EQ(w.packet->type, RedenvelopeType::PassLevel);
-  EXPECT_EQ(w.Calls("OnLogAdjustUserLevel"), (std::vector<Json>{Json{{"level", 7}}}));
+  EXPECT_EQ(w.EventCount("level_7_adjust"), 1u);
+  EXPECT_EQ(w.EventCount("level_adjust"), 1u);
   EXPECT_EQ(w.Events("link_complete").size(), 1u);
   EXPECT_EQ(w.record->todaySkipLevelNum, 1);
   EXPECT_EQ(w.record->totalSkipLevelNum, 1);
@@ -204,8 +213,9 @@ TEST(GameScreen, ButtonsOpenTheirPanels) {
     w.record->hasFristShowAdFree = true;
     w.game->InitGameUI(true);
     if (!inLevel) {
-      w.main->RemovePanel("dailyUI");  // the automatic check-in of a returning player
-      w.main->RemovePanel("piggyUI");
+      // The automatic check-in of a returning player goes, as a hidden panel does.
+      w.daily->GetObject().SetActive(false);
+      w.piggy->GetObject().SetActive(false);
     }
     w.app.StepSeconds(0.5f, kDt);
     const size_t clicks = w.app.Audio().History().size();
@@ -441,7 +451,8 @@ TEST(GameScreen, UpdateCheckRunsWhenTheConfigurationAsks) {
 TEST(GameScreen, LevelPastTheListShowsTheTipAndBuildsNothing) {
   LevelWorld w;
   w.record->isNewUser = true;
-  w.levels->curLevel = w.record->curLevel = 321;
+  w.maze->InitLevels();
+  w.levels->curLevel = w.record->curLevel = static_cast<int32_t>(w.maze->levelDatas.size()) + 1;
   w.game->InitGameUI(true);
   EXPECT_EQ(w.tips->contentText, "开发中,敬请期待!");
   EXPECT_TRUE(w.maze->isFinishGame);

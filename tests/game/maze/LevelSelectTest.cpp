@@ -62,12 +62,14 @@ TEST(LevelSelect, FirstLevelInProgressAndTheRestLocked) {
 
 TEST(LevelSelect, PastTheLastLevelEveryCellIsFinishedAndNoneStartsALevel) {
   LevelWorld w;
-  OpenAt(w, 321);
+  w.maze->InitLevels();
+  const int32_t last = static_cast<int32_t>(w.maze->levelDatas.size());
+  OpenAt(w, last + 1);
   EXPECT_TRUE(w.tips->visible);
   EXPECT_EQ(w.tips->contentText, "开发中,敬请期待!");
   const auto& shown = w.select->detailList->grid->ShownCells();
   ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.rbegin()->first, 319);  // scrolled to the end
+  EXPECT_EQ(shown.rbegin()->first, last - 1);  // scrolled to the end
   for (const auto& [index, cell] : shown) {
     const CellView v = ViewOf(w, index + 1);
     EXPECT_EQ(v.sprite, "cell_done") << index;
@@ -75,7 +77,7 @@ TEST(LevelSelect, PastTheLastLevelEveryCellIsFinishedAndNoneStartsALevel) {
   }
   w.tips->OnClickComfirm();
   w.app.Step(kDt);
-  w.Tap("levelCell_320");
+  w.Tap("levelCell_" + std::to_string(last));
   EXPECT_EQ(w.tips->contentText, "关卡已完成");
   EXPECT_TRUE(w.Shown("levelSelectUI"));
   EXPECT_TRUE(w.maze->isFinishGame);
@@ -145,7 +147,7 @@ TEST(LevelSelect, OpeningAgainRedrawsTheCellsAndScrollsToTheCurrentLevel) {
   EXPECT_EQ(ViewOf(w, 3).sprite, "cell_current");
   EXPECT_EQ(ViewOf(w, 4).sprite, "cell_locked");
   // The grid was filled once: the same cells, re-read.
-  EXPECT_EQ(w.select->detailList->Data.size(), 320u);
+  EXPECT_EQ(w.select->detailList->Data.size(), w.maze->levelDatas.size());
 }
 
 TEST(LevelSelect, CurrentLevelCellIsOnScreenAfterOpening) {
@@ -200,9 +202,10 @@ TEST(LevelSelect, ScrollingRecyclesAScreenfulOfCells) {
   EXPECT_LE(grid->CellCount(), (rowsOnScreen + 2) * 5);
   for (float t : {0.5f, 0.2f, 0.f}) w.select->detailList->SetNormalizedPosition(t);
   EXPECT_LE(grid->CellCount(), (rowsOnScreen + 2) * 5);
-  EXPECT_EQ(grid->ShownCells().rbegin()->first, 319);
-  EXPECT_EQ(ViewOf(w, 320).number, "320");
-  EXPECT_TRUE(ViewOf(w, 320).numberShown);
+  const int32_t last = static_cast<int32_t>(w.maze->levelDatas.size());
+  EXPECT_EQ(grid->ShownCells().rbegin()->first, last - 1);
+  EXPECT_EQ(ViewOf(w, last).number, std::to_string(last));
+  EXPECT_TRUE(ViewOf(w, last).numberShown);
   EXPECT_EQ(w.Element("levelCell_1"), nullptr);
 }
 

@@ -32,8 +32,8 @@ TEST(MazeBoard, ALevelOfThreeByTwoBuildsTwentyCellsWithABorderOfFourteenBlocks) 
   EXPECT_EQ(w.Count(board, "obstacle"), 14);
   EXPECT_EQ(w.Count(board, "floor"), 6);
   EXPECT_EQ(w.Count(board, "runBall"), 1);
-  ASSERT_EQ(w.maze->mapPoints.size(), 5u);
-  ASSERT_EQ(w.maze->mapPoints[0].size(), 4u);
+  ASSERT_EQ(w.maze->mapPoints.Columns(), 5);
+  ASSERT_EQ(w.maze->mapPoints.Rows(), 4);
   EXPECT_EQ(w.maze->curStayPoint, (engine::Vec2{1, 1}));
   // The start tile is painted by the ball resting on it.
   EXPECT_EQ(w.maze->floors.size(), 5u);
@@ -50,7 +50,7 @@ TEST(MazeBoard, AHoleBuildsNothingAndStopsTheBall) {
   w.StartLevel(1);
   EXPECT_EQ(w.Count(w.maze->curMap, "floor"), 3);
   EXPECT_EQ(w.Count(w.maze->curMap, "obstacle"), 14);  // the border only
-  EXPECT_EQ(w.maze->mapPoints[3][1], 0);
+  EXPECT_EQ(w.maze->mapPoints.At(3, 1), 0);
   w.Swipe(Dir::Right);
   w.WaitForRest();
   EXPECT_EQ(w.maze->curStayPoint, (engine::Vec2{2, 1}));

@@ -281,9 +281,11 @@ TEST(MazeSolverTest, FallbackSearchStillSolvesWhenTheExactSearchGivesUp) {
   }
 }
 
-TEST(MazeSolverTest, EveryShippedLevelIsSoundAndSolvable) {
+// The whole list is proven by `rollpaint-levels verify` and timed by bench_maze_solver; here
+// every level is checked against its shipped solution, and a sample against the solver.
+TEST(MazeSolverTest, EveryShippedLevelIsSoundAndWonByItsShippedSolution) {
   std::vector<LevelData> levels = ShippedLevels();
-  ASSERT_GE(levels.size(), 300u);
+  ASSERT_GE(levels.size(), 1000u);
   bool holes = false;
   bool nonSquare = false;
   bool largest = false;
@@ -298,18 +300,33 @@ TEST(MazeSolverTest, EveryShippedLevelIsSoundAndSolvable) {
     nonSquare |= level.x != level.y;
     largest |= level.x == 14 && level.y == 14;
 
-    SolveReport report = MazeSolver::Analyse(level);
-    ASSERT_EQ(report.status, SolveStatus::Solved) << name << ": " << report.reason;
-    SimulationResult sim = MazeSolver::Simulate(level, report.moves);
+    std::optional<std::vector<Dir>> moves = DirsFromLetters(level.solution);
+    ASSERT_TRUE(moves && !moves->empty()) << name;
+    SimulationResult sim = MazeSolver::Simulate(level, *moves);
     EXPECT_TRUE(sim.won) << name;
-    EXPECT_EQ(sim.wonAfterMoves, static_cast<int>(report.moves.size())) << name;
+    EXPECT_EQ(sim.wonAfterMoves, static_cast<int>(moves->size())) << name;
     if (i == 0) {
-      EXPECT_LE(report.moves.size(), 3u);  // the first level is a warm-up
+      EXPECT_LE(moves->size(), 3u);  // the first level is a warm-up
     }
     if (i >= 3) {
       // No board where two swipes do most of the painting.
-      LevelStats stats = LevelGenerator::Measure(level);
-      EXPECT_LE(2 * stats.topTwoPainted, stats.floorCount) << name;
+      std::vector<int32_t> gains;
+      int32_t before = MazeSolver::Simulate(level, {}).painted;
+      for (size_t k = 1; k <= moves->size(); ++k) {
+        const int32_t now =
+            MazeSolver::Simulate(level, {moves->begin(), moves->begin() + k}).painted;
+        gains.push_back(now - before);
+        before = now;
+      }
+      std::sort(gains.begin(), gains.end(), std::greater<>());
+      EXPECT_LE(2 * (gains[0] + (gains.size() > 1 ? gains[1] : 0)), sim.floorCount) << name;
+    }
+    // The solver agrees on a sample: it finds a solution, no longer than the shipped one.
+    if (i < 10 || i % 50 == 0 || i + 1 == levels.size()) {
+      SolveReport report = MazeSolver::Analyse(level);
+      ASSERT_EQ(report.status, SolveStatus::Solved) << name << ": " << report.reason;
+      EXPECT_LE(report.moves.size(), moves->size()) << name;
+      EXPECT_TRUE(MazeSolver::Simulate(level, report.moves).won) << name;
     }
   }
   EXPECT_TRUE(holes);
@@ -317,27 +334,36 @@ TEST(MazeSolverTest, EveryShippedLevelIsSoundAndSolvable) {
   EXPECT_TRUE(largest);
 }
 
-TEST(MazeSolverTest, DifficultyRisesThroughTheShippedList) {
+TEST(MazeSolverTest, DifficultyRisesBandByBandThroughTheShippedList) {
   std::vector<LevelData> levels = ShippedLevels();
-  ASSERT_GE(levels.size(), 300u);
-  // Average solution length and field size per block of 40 levels never fall.
-  double lastMoves = 0;
-  double lastCells = 0;
-  for (size_t from = 0; from + 40 <= levels.size(); from += 40) {
-    double moves = 0;
-    double cells = 0;
-    for (size_t i = from; i < from + 40; ++i) {
-      std::optional<std::vector<Dir>> solution = MazeSolver::Solve(levels[i]);
-      ASSERT_TRUE(solution);
-      moves += static_cast<double>(solution->size()) / 40.0;
-      cells += levels[i].x * levels[i].y / 40.0;
-    }
-    EXPECT_GT(moves, lastMoves) << "levels from " << from + 1;
-    EXPECT_GT(cells, lastCells) << "levels from " << from + 1;
-    lastMoves = moves;
-    lastCells = cells;
+  ASSERT_GE(levels.size(), 1000u);
+  // Per band of the generator: the mean solution length rises from band to band, the mean
+  // field never shrinks, and later bands bring the varied boards.
+  struct Band {
+    double moves = 0, cells = 0;
+    int count = 0, holed = 0;
+  };
+  std::vector<Band> bands;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const size_t b = LevelGenerator::BandIndex(static_cast<int32_t>(i + 1));
+    if (bands.size() <= b) bands.resize(b + 1);
+    bands[b].moves += static_cast<double>(levels[i].solution.size());
+    bands[b].cells += levels[i].x * levels[i].y;
+    bands[b].holed +=
+        std::count(levels[i].points.begin(), levels[i].points.end(), LevelData::kHole) > 0 ? 1 : 0;
+    ++bands[b].count;
   }
-  EXPECT_GE(lastMoves, 15.0);
+  ASSERT_GE(bands.size(), 10u);
+  for (size_t b = 1; b < bands.size(); ++b) {
+    ASSERT_GT(bands[b].count, 0) << "band " << b;
+    const double moves = bands[b].moves / bands[b].count;
+    const double cells = bands[b].cells / bands[b].count;
+    EXPECT_GT(moves, bands[b - 1].moves / bands[b - 1].count) << "band " << b;
+    EXPECT_GE(cells + 1e-9, bands[b - 1].cells / bands[b - 1].count) << "band " << b;
+  }
+  EXPECT_GE(bands.back().moves / bands.back().count, 30.0);
+  // Past the first bands about a third of the boards have holes or an irregular outline.
+  EXPECT_GT(bands.back().holed * 4, bands.back().count);
 }
 
 TEST(LevelGeneratorTest, SameSeedSameLevelsAndEveryOneSolvable) {

@@ -22,7 +22,7 @@ class ABGroupsTest : public PlayerFixture {
   void Assign(int64_t cid, std::map<std::string, int32_t> stored = {}) {
     User().cid = cid;
     User().ABTestData = std::move(stored);
-    analytics_->userProperties.clear();
+    world_->ClearRecords();
     User().needsave = false;
     User().SetABTest();
   }
@@ -63,7 +63,7 @@ TEST_F(ABGroupsTest, NoGroupIsAssignedWithoutARealCustomerId) {
     SCOPED_TRACE(cid);
     Assign(cid);
     EXPECT_TRUE(User().ABTestData->empty());
-    EXPECT_TRUE(analytics_->userProperties.empty());
+    EXPECT_TRUE(UserProperties().empty());
     EXPECT_FALSE(User().needsave);
   }
 }
@@ -103,13 +103,13 @@ TEST_F(ABGroupsTest, BucketsAndWeightsPickTheGroup) {
     EXPECT_EQ(ABData::getAB(key), c.group);
     if (c.reported) {
       EXPECT_EQ(Stored(c.key), c.group);
-      ASSERT_EQ(analytics_->userProperties.size(), 1u);
-      EXPECT_EQ(analytics_->userProperties[0].first, std::string("ab_") + c.key);
-      EXPECT_EQ(analytics_->userProperties[0].second, c.reported);
+      ASSERT_EQ(UserProperties().size(), 1u);
+      EXPECT_EQ(UserProperties()[0].first, std::string("ab_") + c.key);
+      EXPECT_EQ(UserProperties()[0].second, c.reported);
       EXPECT_TRUE(User().needsave);
     } else {
       EXPECT_EQ(Stored(c.key), c.before);
-      EXPECT_TRUE(analytics_->userProperties.empty());
+      EXPECT_TRUE(UserProperties().empty());
     }
   }
 }
@@ -167,9 +167,9 @@ TEST_F(ABGroupsTest, ATestThatDoesNotTakeThePlayerStoresNosetSilently) {
     EXPECT_EQ(ABData::isOpen(ABKeys::buff, "1.0.4"), c.open);
     EXPECT_EQ(Stored("buff"), c.open ? 0 : -1);
     if (c.open) {
-      EXPECT_EQ(analytics_->userProperties.size(), 1u);
+      EXPECT_EQ(UserProperties().size(), 1u);
     } else {
-      EXPECT_TRUE(analytics_->userProperties.empty());
+      EXPECT_TRUE(UserProperties().empty());
     }
   }
 }
@@ -180,8 +180,8 @@ TEST_F(ABGroupsTest, EntriesWithoutAKnownKeyNameAreIgnored) {
             R"("unknown":{"open":1,"arg":"10"},"kestrel":{"open":1,"arg":"10"}})");
   Assign(18);
   EXPECT_EQ(User().ABTestData, (std::map<std::string, int32_t>{{"kestrel", 0}}));
-  ASSERT_EQ(analytics_->userProperties.size(), 1u);
-  EXPECT_EQ(analytics_->userProperties[0].first, "ab_kestrel");
+  ASSERT_EQ(UserProperties().size(), 1u);
+  EXPECT_EQ(UserProperties()[0].first, "ab_kestrel");
 }
 
 TEST_F(ABGroupsTest, ANewUserTestAddedLaterNeverOpensForThisInstallation) {

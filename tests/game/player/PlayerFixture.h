@@ -10,6 +10,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/App.h"
@@ -111,6 +112,15 @@ class PlayerFixture : public ::testing::Test {
   // User properties reported under that name, in order.
   std::vector<nlohmann::json> Reported(const std::string& name) const {
     return world_->Reported(name);
+  }
+  // Every user property that reached the analytics bridge (name and value), in order.
+  std::vector<std::pair<std::string, nlohmann::json>> UserProperties() const {
+    std::vector<std::pair<std::string, nlohmann::json>> out;
+    for (const auto& call : world_->JavaCalls("setThinkingDataUserProperty")) {
+      const nlohmann::json props = nlohmann::json::parse(call.args.at(0).AsString());
+      for (const auto& [key, value] : props.items()) out.emplace_back(key, value);
+    }
+    return out;
   }
   std::string Log() const { return log_.Text(); }
   // Paths the game server has been asked for so far, in arrival order.

@@ -212,7 +212,8 @@ TEST_F(CWebRequestTest, AConnectionRefusedEndsIn404AndARequestWithoutCallbackLog
   EXPECT_EQ(r->state, 404);
   web->retryTimes = 1;
   web->StartRoutine(web->GetQueue(nullptr, "/user/info", nullptr));
-  app.StepUntil([&] { return log->Contains("发生错误接口  /user/info"); }, 600);
+  // Paced as in the game: the refusal comes back in real time, not within so many frames.
+  StepUntil([&] { return log->Contains("发生错误接口  /user/info"); });
   EXPECT_TRUE(log->Contains("错误Msg =====     State======   404      发生错误接口  /user/info"));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ApiFixture.h"
@@ -310,7 +311,6 @@ TEST_F(NetworkManagerTest, AWithdrawalReplyIsShownByItsCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     record->userWithdrawFrequency = 0;
-    CAnalytics::inst->calls.clear();
     bridge::java::JavaEnv::Get().ClearCalls();
     tips->contentText.clear();
     WithdrawRecords tier;
@@ -333,7 +333,10 @@ TEST_F(NetworkManagerTest, AWithdrawalReplyIsShownByItsCode) {
     EXPECT_EQ(purse->curChooseWithdrawRecords.has_value(), c.code != 6000);
     if (c.code == 6000) {
       EXPECT_EQ(Calls("withdraw_success"), (std::vector<Json>{{{"index", 2}, {"amount", 3000}}}));
-      EXPECT_EQ(Calls("OnUserWithdrawSucceed"), (std::vector<Json>{{{"frequency", 1}}}));
+      // The first withdrawal's milestone, then the withdrawal's Adjust event.
+      EXPECT_EQ(Calls("withdraw1_adjust").size(), 1u);
+      const auto adjust = AdjustEvents();
+      EXPECT_EQ(std::count(adjust.begin(), adjust.end(), "withdraw_succeed"), 1);
       // The attribution and analytics events go through the Android library.
       auto reyun = bridge::java::JavaEnv::Get().CallsOf("setTrackingEvent");
       ASSERT_EQ(reyun.size(), 1u);
@@ -415,13 +418,12 @@ TEST_F(NetworkManagerTest, TheAccountReplyRedrawsWhatWasAskedForAndReportsTheBal
   EXPECT_TRUE(StepUntil([&] { return gameUI->userAccountText == "1.23<size=34>元</size>"; }));
   EXPECT_EQ(purse->curRedNumText, "12345");
   EXPECT_EQ(purse->amountText, "约1.23元");
-  bool piggyReported = false, leftReported = false;
-  for (const auto& [key, value] : CAnalytics::inst->userProperties) {
-    if (key == "piggygot_totaltimes") piggyReported = value == 1;
-    if (key == "withdraw_totalmoney") leftReported = value == 0.5;
-  }
-  EXPECT_TRUE(piggyReported);
-  EXPECT_TRUE(leftReported);
+  const auto piggy = Reported("piggygot_totaltimes");
+  const auto total = Reported("withdraw_totalmoney");
+  ASSERT_FALSE(piggy.empty());
+  ASSERT_FALSE(total.empty());
+  EXPECT_EQ(piggy.back(), 1);
+  EXPECT_EQ(total.back(), 0.5);
   // The take saved document 1 with the new count.
   const auto saves = server->Requests("/user/content/update");
   ASSERT_EQ(saves.size(), 1u);
