@@ -116,7 +116,7 @@ bool ServicesServer::Start() {
   // Workers on a database server mostly wait for its answers, so they are counted by the
   // requests a process has under way, not by its cores: with eight a core, a process on one
   // core had its players queue for eight workers while the core was half idle.
-  const int workers = options_.workerThreads > 0 ? options_.workerThreads
+  const int workers = options_.workerThreads > 0   ? options_.workerThreads
                       : impl->storage->ReadsWait() ? std::max(64, 8 * Cores())
                                                    : std::max(4, Cores());
   impl->front = std::make_unique<HttpFront>(
