@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The operator console in a real browser, beside a real demo run of the game.
 
 Starts rollpaint-services with withdrawals under review and the console on, lets the headless
