@@ -488,16 +488,7 @@ engine::Routine AutoPlayer::WithdrawSmallestTier() {
     co_return;
   }
 
-  // The wallet from the 提现 button of the screen on show.
-  co_await ClearAds();
-  engine::Object* walletButton = Shown(Element("mainGameUi/withdrawBtn"))
-                                     ? Element("mainGameUi/withdrawBtn")
-                                     : Element("levelSelectUI/withdrawBtn");
-  co_await Tap(walletButton);
-  co_await WaitFor([] { return PanelOpen("purseUI"); }, "the wallet");
-  if (failed) co_return;
-  // Its tiers and their counts left come in.
-  co_await WaitForReplies();
+  co_await OpenWallet();
   if (failed) co_return;
   MyPurseUI* purse = MyPurseUI::Instance;
   AmountItem* item = nullptr;
@@ -544,7 +535,8 @@ engine::Routine AutoPlayer::WithdrawSmallestTier() {
   co_await WaitFor([] { return !PanelOpen("purseUI"); }, "the wallet to close");
 }
 
-engine::Routine AutoPlayer::ShowWithdrawalRecords() {
+engine::Routine AutoPlayer::OpenWallet() {
+  // The wallet from the 提现 button of the screen on show.
   co_await ClearAds();
   engine::Object* walletButton = Shown(Element("mainGameUi/withdrawBtn"))
                                      ? Element("mainGameUi/withdrawBtn")
@@ -552,7 +544,12 @@ engine::Routine AutoPlayer::ShowWithdrawalRecords() {
   co_await Tap(walletButton);
   co_await WaitFor([] { return PanelOpen("purseUI"); }, "the wallet");
   if (failed) co_return;
+  // Its tiers and their counts left come in.
   co_await WaitForReplies();
+}
+
+engine::Routine AutoPlayer::ShowWithdrawalRecords() {
+  co_await OpenWallet();
   if (failed) co_return;
   co_await Tap(Element("purseUI/recordBtn"));
   co_await WaitFor([] { return PanelOpen("withdrawsUI") && WithdrawalsUI::Instance; },

@@ -94,6 +94,8 @@ class AutoPlayer : public engine::Component {
   // wallet from the game screen, taps the tier, drags the captcha's slider until the piece
   // covers the hole and prints what was withdrawn; otherwise says why not.
   engine::Routine WithdrawSmallestTier();
+  // Opens the wallet from the screen on show and waits for its tiers and counts.
+  engine::Routine OpenWallet();
   // Opens the wallet and its withdrawal records and prints every row shown.
   engine::Routine ShowWithdrawalRecords();
   // The day's rewards at the game screen's start: the piggy bank that opened by itself with what

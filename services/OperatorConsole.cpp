@@ -542,6 +542,20 @@ OperatorConsole::OperatorConsole(Storage& storage, const ServicesSettings& setti
                                  ConfigDocument::Check configCheck)
     : impl_(std::make_unique<Impl>(storage, settings, clock, cdnDir, std::move(configCheck))) {
   impl_->Register();
+  // A failing store answers a plain page; the reason goes to the log, never to the browser.
+  impl_->server.set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                                         std::exception_ptr failure) {
+    try {
+      if (failure) std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      spdlog::error("console: a page failed: {}", e.what());
+    } catch (...) {
+      spdlog::error("console: a page failed");
+    }
+    Impl::Send(res,
+               services::Page("出错了", "<p class=\"bad\">服务暂时出错,请稍后重试。</p>", nullptr),
+               500);
+  });
   impl_->server.set_payload_max_length(8 * 1024 * 1024);
   impl_->server.set_keep_alive_max_count(100);
 }

@@ -377,7 +377,12 @@ void SqliteStorage::Migrate() {
     }
     db.Exec("DROP TABLE replay_entries");
   }
-  if (version < 4) db.Exec(kSchemaV4);
+  if (version < 4) {
+    // A file whose version was set back by hand may have the columns already.
+    auto q =
+        db.Prepare("SELECT COUNT(*) FROM pragma_table_info('withdrawals') WHERE name = 'state'");
+    if (q.Step() && q.Int(0) == 0) db.Exec(kSchemaV4);
+  }
   if (version < kSchemaVersion) {
     db.Prepare("DELETE FROM schema_version").Run();
     db.Prepare("INSERT INTO schema_version(version) VALUES (?)")

@@ -118,8 +118,18 @@ def main():
         def shoot(name):
             browser.save_screenshot(os.path.join(out, name))
 
+        from selenium.webdriver.support import expected_conditions
+        from selenium.webdriver.support.ui import WebDriverWait
+
         def title():
             return browser.find_element(By.ID, "title").text
+
+        def click(element_id=None, element=None):
+            """Clicks and waits (a real-time bound) until the next page replaced this one."""
+            element = element or browser.find_element(By.ID, element_id)
+            page = browser.find_element(By.TAG_NAME, "html")
+            element.click()
+            WebDriverWait(browser, 30).until(expected_conditions.staleness_of(page))
 
         browser.get(console + "/")
         if title() != "登录":
@@ -127,7 +137,7 @@ def main():
         browser.find_element(By.ID, "name").send_keys("demo-ops")
         browser.find_element(By.ID, "password").send_keys(password)
         shoot("console_login.png")
-        browser.find_element(By.ID, "signin").click()
+        click("signin")
         if title() != "概览":
             fail("signing in led to %r" % title())
         shoot("console_overview.png")
@@ -135,12 +145,12 @@ def main():
         # The demo's player: the only one of a fresh database, found by its number.
         browser.get(console + "/players")
         browser.find_element(By.ID, "q").send_keys("100001")
-        browser.find_element(By.ID, "search").click()
+        click("search")
         links = browser.find_elements(By.CSS_SELECTOR, "#players a")
         if not links:
             fail("the search found no player 100001")
         shoot("console_players.png")
-        links[0].click()
+        click(element=links[0])
         if "审核中" not in browser.page_source:
             fail("the player's page does not list the withdrawal under review")
         shoot("console_player.png")
@@ -150,7 +160,7 @@ def main():
         if len(buttons) != 1:
             fail("expected one withdrawal under review, found %d" % len(buttons))
         shoot("console_withdrawals_review.png")
-        buttons[0].click()
+        click(element=buttons[0])
         if browser.find_element(By.ID, "note").text != "已处理。":
             fail("the approval was not taken: " + browser.find_element(By.ID, "note").text)
         if browser.find_elements(By.CSS_SELECTOR, "button[id^=approve-]"):
