@@ -51,8 +51,14 @@ bool ConsoleSessions::SignInAllowed(const std::string& key) {
 
 void ConsoleSessions::SignInFailed(const std::string& key) {
   std::lock_guard lock(mutex_);
-  Failures& f = failures_[key];
   const long long now = now_();
+  // Failures past their window go once there are many (names made up by the thousand).
+  if (failures_.size() >= kForgetPastFailuresAt) {
+    for (auto it = failures_.begin(); it != failures_.end();) {
+      it = now - it->second.last > kFailureWindowSeconds ? failures_.erase(it) : std::next(it);
+    }
+  }
+  Failures& f = failures_[key];
   if (now - f.last > kFailureWindowSeconds) f.count = 0;
   ++f.count;
   f.last = now;

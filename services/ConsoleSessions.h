@@ -23,6 +23,7 @@ class ConsoleSessions {
   // refused for them until the window has passed since the last failure.
   static constexpr int kMaxFailures = 5;
   static constexpr long long kFailureWindowSeconds = 5 * 60;
+  static constexpr std::size_t kForgetPastFailuresAt = 4096;
 
   explicit ConsoleSessions(std::function<long long()> nowSeconds);
 

@@ -80,6 +80,10 @@ class ConsoleTest : public ServicesFixture {
  protected:
   void EditSettings(nlohmann::json& s) override {
     OneUnlimitedTier(s, "small");
+    s["withdrawTiers"].push_back({{"withdrawCode", "once"},
+                                  {"withdrawName", "0.1元"},
+                                  {"withdrawAmount", 0.1},
+                                  {"lifeLimit", 1}});
     s["withdrawalReview"] = true;
     // Few rounds: the tests sign in often; the services take the count from the hash.
     s["console"] = {
@@ -214,6 +218,26 @@ TEST_F(ConsoleTest, AWithdrawalUnderReviewIsApprovedOrRejectedWithARefund) {
   EXPECT_EQ(audit.balance, audit.ledgerCoins);
   ExpectLedgerBalanced();
   EXPECT_NE(ops->Get("/ledger").body.find("class=\"ok\" id=\"audit\""), std::string::npos);
+}
+
+TEST_F(ConsoleTest, ARejectedWithdrawalGivesTheTiersTurnBack) {
+  auto player = Funded("once");
+  auto times = [&] {
+    return player->Get("/account/withdraw/times", {{"withdrawCode", "once"}})
+        .Records()["lifeTimes"];
+  };
+  ASSERT_EQ(player->Get("/account/withdraw/create", {{"withdrawCode", "once"}}).Code(), 6000);
+  EXPECT_EQ(times(), 0) << "one under review counts";
+  EXPECT_EQ(player->Get("/account/withdraw/create", {{"withdrawCode", "once"}}).Code(), 7000);
+  auto ops = SignedInOperator();
+  ops->Get("/withdrawals");
+  ops->Post("/withdrawals/decide", {{"id", std::to_string(NewestWithdrawalId())},
+                                    {"decision", "reject"},
+                                    {"reason", "重复申请"}});
+  EXPECT_EQ(times(), 1);
+  EXPECT_EQ(player->Get("/account/withdraw/create", {{"withdrawCode", "once"}}).Code(), 6000);
+  EXPECT_EQ(times(), 0);
+  ExpectLedgerBalanced();
 }
 
 TEST_F(ConsoleTest, AnUnbalancedLedgerShowsInRed) {
