@@ -965,49 +965,37 @@ std::vector<LedgerLine> SqliteStorage::LedgerLines(long long userId, int limit) 
 }
 
 LedgerTotals SqliteStorage::Totals() {
+  // One snapshot for every read, so money moving meanwhile cannot show as a mismatch.
+  auto group = GroupReads();
   ReadLease db(*this);
   LedgerTotals t;
-  {
-    auto q = db->Prepare(
-        "SELECT COUNT(*), COALESCE(SUM(coin_total), 0), "
-        "COALESCE(SUM(freeze_today + freeze_earlier), 0) FROM users");
-    if (q.Step()) {
-      t.players = q.Int(0);
-      t.balances = q.Int(1);
-      t.heldBack = q.Int(2);
-    }
-  }
-  {
-    auto q = db->Prepare(
-        "SELECT COALESCE(SUM(CASE WHEN kind NOT IN ('withdrawal', 'withdrawal_refund') "
-        "THEN coins + freeze ELSE 0 END), 0), "
-        "COALESCE(SUM(CASE WHEN kind = 'withdrawal' THEN -coins ELSE 0 END), 0), "
-        "COALESCE(SUM(CASE WHEN kind = 'withdrawal_refund' THEN coins ELSE 0 END), 0) FROM ledger");
-    if (q.Step()) {
-      t.grants = q.Int(0);
-      t.withdrawn = q.Int(1);
-      t.refunded = q.Int(2);
-    }
-  }
-  {
-    auto q = db->Prepare(
-        "SELECT COALESCE(SUM(CASE WHEN state <> 2 THEN coins ELSE 0 END), 0), "
-        "COALESCE(SUM(CASE WHEN state = 1 THEN coins ELSE 0 END), 0), "
-        "COALESCE(SUM(state = 1), 0) FROM withdrawals");
-    if (q.Step()) {
-      t.recordedWithdrawals = q.Int(0);
-      t.underReviewCoins = q.Int(1);
-      t.underReviewCount = q.Int(2);
-    }
-  }
-  {
-    auto q = db->Prepare(
-        "SELECT COUNT(*) FROM users u LEFT JOIN (SELECT user_id, SUM(coins) AS c, "
-        "SUM(freeze) AS f FROM ledger GROUP BY user_id) l ON l.user_id = u.id "
-        "WHERE u.coin_total <> COALESCE(l.c, 0) OR "
-        "u.freeze_today + u.freeze_earlier <> COALESCE(l.f, 0)");
-    if (q.Step()) t.mismatchedPlayers = q.Int(0);
-  }
+  auto read = [&db](const char* sql, std::initializer_list<long long*> into) {
+    auto q = db->Prepare(sql);
+    if (!q.Step()) return;
+    int column = 0;
+    for (long long* value : into) *value = q.Int(column++);
+  };
+  read(
+      "SELECT COUNT(*), COALESCE(SUM(coin_total), 0), "
+      "COALESCE(SUM(freeze_today + freeze_earlier), 0) FROM users",
+      {&t.players, &t.balances, &t.heldBack});
+  read(
+      "SELECT COALESCE(SUM(CASE WHEN kind NOT IN ('withdrawal', 'withdrawal_refund') "
+      "THEN coins + freeze ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN kind = 'withdrawal' THEN -coins ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN kind = 'withdrawal_refund' THEN coins ELSE 0 END), 0) FROM ledger",
+      {&t.grants, &t.withdrawn, &t.refunded});
+  read(
+      "SELECT COALESCE(SUM(CASE WHEN state <> 2 THEN coins ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN state = 1 THEN coins ELSE 0 END), 0), "
+      "COALESCE(SUM(state = 1), 0) FROM withdrawals",
+      {&t.recordedWithdrawals, &t.underReviewCoins, &t.underReviewCount});
+  read(
+      "SELECT COUNT(*) FROM users u LEFT JOIN (SELECT user_id, SUM(coins) AS c, "
+      "SUM(freeze) AS f FROM ledger GROUP BY user_id) l ON l.user_id = u.id "
+      "WHERE u.coin_total <> COALESCE(l.c, 0) OR "
+      "u.freeze_today + u.freeze_earlier <> COALESCE(l.f, 0)",
+      {&t.mismatchedPlayers});
   return t;
 }
 
