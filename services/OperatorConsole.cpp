@@ -500,11 +500,14 @@ struct OperatorConsole::Impl {
             Html::Escape(text) +
             "</textarea><p><button type=\"submit\" id=\"save\">校验并保存</button></p></form>"
             "</section><section><h2>保留的版本</h2><ul>";
-    for (int v : config.KeptVersions()) {
+    const std::vector<int> kept = config.KeptVersions();
+    for (int v : kept) {
       body += "<li><a href=\"/config?ver=" + std::to_string(v) + "\">ver " + std::to_string(v) +
               "</a></li>";
     }
-    body += "</ul></section>";
+    body += "</ul>";
+    if (kept.empty()) body += "<p>还没有保存过。</p>";
+    body += "</section>";
     Send(res, services::Page("配置", body, &s), status);
   }
 
