@@ -17,6 +17,26 @@ namespace {
 // The schema of SqliteStorage's version 3 in PostgreSQL's types; the replay memory is a table
 // keyed by (ts, user_id, nonce), whose key refuses a request that any process accepted before.
 // "freeze" is a reserved word here and is quoted.
+// What the console's lists read of a withdrawal, in this order (see ReadWithdrawal).
+constexpr const char* kWithdrawalColumns =
+    "w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, w.decided_by, "
+    "w.decided_at, w.reason";
+
+WithdrawalEntry ReadWithdrawal(const pqxx::row& row) {
+  WithdrawalEntry e;
+  e.coins = row[0].as<long long>();
+  e.amountYuan = row[1].as<double>();
+  e.createdAt = row[2].as<long long>();
+  e.id = row[3].as<long long>();
+  e.userId = row[4].as<long long>();
+  e.tierCode = row[5].as<std::string>();
+  e.state = static_cast<WithdrawalState>(row[6].as<int>());
+  e.decidedBy = row[7].as<std::string>();
+  e.decidedAt = row[8].as<long long>();
+  e.reason = row[9].as<std::string>();
+  return e;
+}
+
 constexpr const char* kSchema = R"sql(
 CREATE SEQUENCE IF NOT EXISTS users_id_seq START WITH 100001;
 CREATE TABLE IF NOT EXISTS users (
@@ -86,6 +106,14 @@ CREATE TABLE IF NOT EXISTS withdrawals (
 );
 CREATE INDEX IF NOT EXISTS withdrawals_user ON withdrawals(user_id, tier_code, day);
 CREATE INDEX IF NOT EXISTS withdrawals_time ON withdrawals(created_at);
+-- Version 4: withdrawals under an operator's review (state 0 paid, 1 under review, 2 rejected and
+-- refunded), with the operator's name, time and reason.
+ALTER TABLE withdrawals ADD COLUMN IF NOT EXISTS state INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE withdrawals ADD COLUMN IF NOT EXISTS decided_by TEXT NOT NULL DEFAULT '';
+ALTER TABLE withdrawals ADD COLUMN IF NOT EXISTS decided_at BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE withdrawals ADD COLUMN IF NOT EXISTS reason TEXT NOT NULL DEFAULT '';
+CREATE INDEX IF NOT EXISTS withdrawals_state ON withdrawals(state, id);
+CREATE INDEX IF NOT EXISTS withdrawals_decided ON withdrawals(decided_at);
 CREATE TABLE IF NOT EXISTS ad_events (
   id BIGSERIAL PRIMARY KEY,
   user_id BIGINT NOT NULL REFERENCES users(id),
@@ -227,31 +255,75 @@ const std::unordered_map<std::string, std::string>& Statements() {
       // What a withdrawal checks, with the player's row locked until it commits.
       {"withdraw_check",
        "SELECT u.coin_total, "
-       "(SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id AND w.tier_code = $2), "
        "(SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id AND w.tier_code = $2 "
-       "AND w.day = $3), c.pass_key, c.passed_at "
+       "AND w.state <> 2), "
+       "(SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id AND w.tier_code = $2 "
+       "AND w.day = $3 AND w.state <> 2), c.pass_key, c.passed_at "
        "FROM users u LEFT JOIN captcha c ON c.user_id = u.id WHERE u.id = $1 FOR UPDATE OF u"},
       // The debit (never below zero), the withdrawal, the captcha pass spent and the ledger.
       {"withdraw_make",
        "WITH debited AS (UPDATE users SET coin_total = coin_total - $2::BIGINT, "
        "withdrawn_coins = withdrawn_coins + $2::BIGINT "
        "WHERE id = $1 AND coin_total >= $2::BIGINT RETURNING id), "
-       "recorded AS (INSERT INTO withdrawals(user_id, tier_code, coins, amount, day, created_at) "
-       "SELECT id, $3, $2, $4, $5, $6 FROM debited), "
+       "recorded AS (INSERT INTO withdrawals(user_id, tier_code, coins, amount, day, created_at, "
+       "state) SELECT id, $3, $2, $4, $5, $6, $7::INTEGER FROM debited), "
        "spent AS (UPDATE captcha SET pass_key = NULL "
        "WHERE user_id = $1 AND EXISTS (SELECT 1 FROM debited)) "
        "INSERT INTO ledger(user_id, kind, coins, \"freeze\", created_at) "
        "SELECT id, 'withdrawal', -$2::BIGINT, 0, $6 FROM debited"},
       {"withdraw_counts",
        "SELECT COUNT(*), COALESCE(SUM(CASE WHEN day = $1 THEN 1 ELSE 0 END), 0) "
-       "FROM withdrawals WHERE user_id = $2 AND tier_code = $3"},
+       "FROM withdrawals WHERE user_id = $2 AND tier_code = $3 AND state <> 2"},
       {"withdraw_total", "SELECT COUNT(*) FROM withdrawals WHERE user_id = $1"},
       {"withdraw_page",
-       "SELECT coins, amount, created_at FROM withdrawals WHERE user_id = $1 "
-       "ORDER BY id DESC LIMIT $2 OFFSET $3"},
+       "SELECT " + std::string(kWithdrawalColumns) +
+           " FROM withdrawals w WHERE w.user_id = $1 ORDER BY w.id DESC LIMIT $2 OFFSET $3"},
       {"withdraw_recent",
        "SELECT u.nickname, w.amount FROM withdrawals w JOIN users u ON u.id = w.user_id "
-       "ORDER BY w.id DESC LIMIT $1"},
+       "WHERE w.state = 0 ORDER BY w.id DESC LIMIT $1"},
+      // The operator console.
+      {"users_find",
+       "SELECT id, open_id, nickname, head_img_url FROM users "
+       "WHERE id = $1 OR open_id = $2 OR nickname LIKE $3 ESCAPE '\\' ORDER BY id LIMIT $4"},
+      {"ledger_lines",
+       "SELECT kind, coins, \"freeze\", created_at FROM ledger WHERE user_id = $1 "
+       "ORDER BY id DESC LIMIT $2"},
+      {"totals_users",
+       "SELECT COUNT(*), COALESCE(SUM(coin_total), 0)::BIGINT, "
+       "COALESCE(SUM(freeze_today + freeze_earlier), 0)::BIGINT FROM users"},
+      {"totals_ledger",
+       "SELECT COALESCE(SUM(CASE WHEN kind NOT IN ('withdrawal', 'withdrawal_refund') "
+       "THEN coins + \"freeze\" ELSE 0 END), 0)::BIGINT, "
+       "COALESCE(SUM(CASE WHEN kind = 'withdrawal' THEN -coins ELSE 0 END), 0)::BIGINT, "
+       "COALESCE(SUM(CASE WHEN kind = 'withdrawal_refund' THEN coins ELSE 0 END), 0)::BIGINT "
+       "FROM ledger"},
+      {"totals_withdrawals",
+       "SELECT COALESCE(SUM(CASE WHEN state <> 2 THEN coins ELSE 0 END), 0)::BIGINT, "
+       "COALESCE(SUM(CASE WHEN state = 1 THEN coins ELSE 0 END), 0)::BIGINT, "
+       "COUNT(*) FILTER (WHERE state = 1) FROM withdrawals"},
+      {"totals_mismatched",
+       "SELECT COUNT(*) FROM users u LEFT JOIN (SELECT user_id, SUM(coins) AS c, "
+       "SUM(\"freeze\") AS f FROM ledger GROUP BY user_id) l ON l.user_id = u.id "
+       "WHERE u.coin_total <> COALESCE(l.c, 0) OR "
+       "u.freeze_today + u.freeze_earlier <> COALESCE(l.f, 0)"},
+      {"review_queue", "SELECT " + std::string(kWithdrawalColumns) +
+                           " FROM withdrawals w WHERE w.state = 1 ORDER BY w.id LIMIT $1"},
+      {"decisions", "SELECT " + std::string(kWithdrawalColumns) +
+                        " FROM withdrawals w WHERE w.decided_at > 0 "
+                        "ORDER BY w.decided_at DESC, w.id DESC LIMIT $1"},
+      // The decision, on a withdrawal still under review only; a rejection refunds it and
+      // writes its ledger line in the same statement.
+      {"decide_approve",
+       "UPDATE withdrawals SET state = 0, decided_by = $2, decided_at = $3 "
+       "WHERE id = $1 AND state = 1"},
+      {"decide_reject",
+       "WITH rejected AS (UPDATE withdrawals SET state = 2, decided_by = $2, decided_at = $3, "
+       "reason = $4 WHERE id = $1 AND state = 1 RETURNING user_id, coins), "
+       "refunded AS (UPDATE users u SET coin_total = u.coin_total + r.coins, "
+       "withdrawn_coins = u.withdrawn_coins - r.coins FROM rejected r WHERE u.id = r.user_id) "
+       "INSERT INTO ledger(user_id, kind, coins, \"freeze\", created_at) "
+       "SELECT user_id, 'withdrawal_refund', coins, 0, $3 FROM rejected"},
+      {"withdrawal_state", "SELECT state FROM withdrawals WHERE id = $1"},
       {"ecpm_save",
        "UPDATE users SET ecpm = COALESCE($1, ecpm), first_ecpm = COALESCE($2, first_ecpm), "
        "levels = COALESCE($3, levels) WHERE id = $4"},
@@ -783,8 +855,9 @@ WithdrawOutcome PostgresStorage::Withdraw(const WithdrawOrder& order) {
          row[4].as<long long>() < order.captchaNotBefore)) {
       return WithdrawOutcome::kCaptchaMissing;
     }
+    const auto state = order.underReview ? WithdrawalState::kUnderReview : WithdrawalState::kPaid;
     if (tx.exec_prepared("withdraw_make", order.userId, order.costCoins, order.tierCode,
-                         order.amountYuan, order.today, order.now)
+                         order.amountYuan, order.today, order.now, static_cast<int>(state))
             .affected_rows() != 1) {
       return WithdrawOutcome::kNotEnough;
     }
@@ -808,7 +881,7 @@ WithdrawalPage PostgresStorage::Withdrawals(long long userId, int page, int size
     out.total = tx.exec_prepared("withdraw_total", userId)[0][0].as<long long>();
     for (const auto& row : tx.exec_prepared("withdraw_page", userId, static_cast<long long>(size),
                                             static_cast<long long>(page - 1) * size)) {
-      out.entries.push_back({row[0].as<long long>(), row[1].as<double>(), row[2].as<long long>()});
+      out.entries.push_back(ReadWithdrawal(row));
     }
     return out;
   });
@@ -859,6 +932,90 @@ LedgerAudit PostgresStorage::Audit(long long userId) {
     a.ledgerFrozen = ledger[0][1].as<long long>();
     a.withdrawals = tx.exec_prepared("withdraw_total", userId)[0][0].as<long long>();
     return a;
+  });
+}
+
+std::vector<UserProfile> PostgresStorage::FindUsers(const std::string& text, int limit) {
+  const long long id = Storage::IdOf(text);
+  return Read([&](pqxx::nontransaction& tx) {
+    std::vector<UserProfile> out;
+    for (const auto& row : tx.exec_prepared("users_find", id, text, Storage::ContainsPattern(text),
+                                            static_cast<long long>(limit))) {
+      out.push_back({row[0].as<long long>(), row[1].as<std::string>(), row[2].as<std::string>(),
+                     row[3].as<std::string>()});
+    }
+    return out;
+  });
+}
+
+std::vector<LedgerLine> PostgresStorage::LedgerLines(long long userId, int limit) {
+  return Read([&](pqxx::nontransaction& tx) {
+    std::vector<LedgerLine> out;
+    for (const auto& row :
+         tx.exec_prepared("ledger_lines", userId, static_cast<long long>(limit))) {
+      out.push_back({row[0].as<std::string>(), row[1].as<long long>(), row[2].as<long long>(),
+                     row[3].as<long long>()});
+    }
+    return out;
+  });
+}
+
+LedgerTotals PostgresStorage::Totals() {
+  // One snapshot for all four reads, so money moving meanwhile cannot show as a mismatch.
+  return With<pqxx::read_transaction>(
+      [&](pqxx::read_transaction& tx) {
+        LedgerTotals t;
+        auto users = tx.exec_prepared("totals_users")[0];
+        t.players = users[0].as<long long>();
+        t.balances = users[1].as<long long>();
+        t.heldBack = users[2].as<long long>();
+        auto ledger = tx.exec_prepared("totals_ledger")[0];
+        t.grants = ledger[0].as<long long>();
+        t.withdrawn = ledger[1].as<long long>();
+        t.refunded = ledger[2].as<long long>();
+        auto withdrawals = tx.exec_prepared("totals_withdrawals")[0];
+        t.recordedWithdrawals = withdrawals[0].as<long long>();
+        t.underReviewCoins = withdrawals[1].as<long long>();
+        t.underReviewCount = withdrawals[2].as<long long>();
+        t.mismatchedPlayers = tx.exec_prepared("totals_mismatched")[0][0].as<long long>();
+        return t;
+      },
+      true, pool_);
+}
+
+std::vector<WithdrawalEntry> PostgresStorage::ReviewQueue(int limit) {
+  return Read([&](pqxx::nontransaction& tx) {
+    std::vector<WithdrawalEntry> out;
+    for (const auto& row : tx.exec_prepared("review_queue", static_cast<long long>(limit))) {
+      out.push_back(ReadWithdrawal(row));
+    }
+    return out;
+  });
+}
+
+std::vector<WithdrawalEntry> PostgresStorage::Decisions(int limit) {
+  return Read([&](pqxx::nontransaction& tx) {
+    std::vector<WithdrawalEntry> out;
+    for (const auto& row : tx.exec_prepared("decisions", static_cast<long long>(limit))) {
+      out.push_back(ReadWithdrawal(row));
+    }
+    return out;
+  });
+}
+
+DecisionOutcome PostgresStorage::DecideWithdrawal(const WithdrawalDecision& d) {
+  return Transact([&](pqxx::work& tx) {
+    const auto changed =
+        d.approve
+            ? tx.exec_prepared("decide_approve", d.withdrawalId, d.operatorName, d.now)
+            : tx.exec_prepared("decide_reject", d.withdrawalId, d.operatorName, d.now, d.reason);
+    if (changed.affected_rows() == 1) {
+      tx.commit();
+      return DecisionOutcome::kDone;
+    }
+    return tx.exec_prepared("withdrawal_state", d.withdrawalId).empty()
+               ? DecisionOutcome::kUnknown
+               : DecisionOutcome::kAlreadyDecided;
   });
 }
 

@@ -32,7 +32,7 @@ class PostgresError : public std::runtime_error {
 
 class PostgresStorage : public Storage {
  public:
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
   // Writers of the replay entries: while one waits for its commit, the next batch gathers.
   static constexpr int kReplayWriters = 4;
 
@@ -88,6 +88,13 @@ class PostgresStorage : public Storage {
                        const std::optional<std::string>& attributionType) override;
   void RecordAdEvent(long long userId, const AdEventRecord& event) override;
   LedgerAudit Audit(long long userId) override;
+
+  std::vector<UserProfile> FindUsers(const std::string& text, int limit) override;
+  std::vector<LedgerLine> LedgerLines(long long userId, int limit) override;
+  LedgerTotals Totals() override;
+  std::vector<WithdrawalEntry> ReviewQueue(int limit) override;
+  std::vector<WithdrawalEntry> Decisions(int limit) override;
+  DecisionOutcome DecideWithdrawal(const WithdrawalDecision& decision) override;
 
  private:
   // Idle connections; those of the replay pool commit without waiting for the disk (see

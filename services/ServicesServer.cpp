@@ -12,6 +12,7 @@
 #include "services/ApiRouter.h"
 #include "services/CdnFiles.h"
 #include "services/GameApi.h"
+#include "services/OperatorConsole.h"
 #include "services/ServerClock.h"
 #include "services/ServicesSettings.h"
 #include "services/Storage.h"
@@ -47,8 +48,9 @@ struct ServicesServer::Impl {
         antiAddictionApi(settings, clock),
         wechatApi(*storage, settings),
         adNetworkApi(*storage, settings, options.seed),
-        cdn(options.cdnDir.empty() ? std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/cdn"
-                                   : options.cdnDir) {
+        cdnDir(options.cdnDir.empty() ? std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/cdn"
+                                      : options.cdnDir),
+        cdn(cdnDir) {
     gameApi.Register(router);
     antiAddictionApi.Register(router);
     wechatApi.Register(router);
@@ -73,7 +75,9 @@ struct ServicesServer::Impl {
   AntiAddictionApi antiAddictionApi;
   WechatServiceApi wechatApi;
   AdNetworkApi adNetworkApi;
+  std::string cdnDir;
   CdnFiles cdn;
+  std::unique_ptr<OperatorConsole> console;
   // Last, so it stops (and its workers let go of the members above) first.
   std::unique_ptr<HttpFront> front;
 };
@@ -142,6 +146,17 @@ bool ServicesServer::Start() {
     return false;
   }
   port_ = impl->front->Port();
+  if (options_.consolePort >= 0) {
+    impl->console = std::make_unique<OperatorConsole>(*impl->storage, impl->settings, impl->clock,
+                                                      impl->cdnDir, options_.configCheck);
+    if (!impl->console->Start(impl->settings.consoleHost, options_.consolePort, error)) {
+      spdlog::error("services: operator console: {}", error);
+      return false;
+    }
+    if (impl->settings.consoleOperators.empty()) {
+      spdlog::warn("services: the operator console has no operators (console.operators)");
+    }
+  }
   impl->front->Start();
   impl_ = std::move(impl);
   return true;
@@ -149,6 +164,7 @@ bool ServicesServer::Start() {
 
 void ServicesServer::Stop() {
   if (!impl_) return;
+  if (impl_->console) impl_->console->Stop();
   impl_->front->Stop();
   // The store answers what it still holds while the front can take the answers.
   impl_->storage.reset();
@@ -161,6 +177,11 @@ int ServicesServer::Port() const {
 
 std::string ServicesServer::BaseUrl() const {
   return "http://" + options_.host + ":" + std::to_string(port_);
+}
+
+std::string ServicesServer::ConsoleUrl() const {
+  if (!impl_ || !impl_->console) return "";
+  return "http://" + impl_->settings.consoleHost + ":" + std::to_string(impl_->console->Port());
 }
 
 std::size_t ServicesServer::Connections() const {

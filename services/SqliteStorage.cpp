@@ -131,7 +131,34 @@ CREATE TABLE IF NOT EXISTS replay_log (
 CREATE INDEX IF NOT EXISTS replay_log_newest ON replay_log(newest_ts);
 )sql";
 
+// Added in version 4: withdrawals under an operator's review. A withdrawal is paid (0), under
+// review (1) or rejected and refunded (2); the operator's name, time and reason stay with it.
+constexpr const char* kSchemaV4 = R"sql(
+ALTER TABLE withdrawals ADD COLUMN state INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE withdrawals ADD COLUMN decided_by TEXT NOT NULL DEFAULT '';
+ALTER TABLE withdrawals ADD COLUMN decided_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE withdrawals ADD COLUMN reason TEXT NOT NULL DEFAULT '';
+CREATE INDEX IF NOT EXISTS withdrawals_state ON withdrawals(state, id);
+CREATE INDEX IF NOT EXISTS withdrawals_decided ON withdrawals(decided_at);
+)sql";
+
 constexpr std::size_t kReplayEntryBytes = 20;
+
+// A withdrawal as the console's lists read it (the columns of the SELECTs below, in order).
+WithdrawalEntry ReadWithdrawal(SqliteConnection::Statement& q) {
+  WithdrawalEntry e;
+  e.coins = q.Int(0);
+  e.amountYuan = q.Real(1);
+  e.createdAt = q.Int(2);
+  e.id = q.Int(3);
+  e.userId = q.Int(4);
+  e.tierCode = q.Text(5);
+  e.state = static_cast<WithdrawalState>(q.Int(6));
+  e.decidedBy = q.Text(7);
+  e.decidedAt = q.Int(8);
+  e.reason = q.Text(9);
+  return e;
+}
 
 void PutLittleEndian(std::string& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
@@ -349,6 +376,12 @@ void SqliteStorage::Migrate() {
       q.Bind(1, newest).BindBlob(2, entries).Run();
     }
     db.Exec("DROP TABLE replay_entries");
+  }
+  if (version < 4) {
+    // A file whose version was set back by hand may have the columns already.
+    auto q =
+        db.Prepare("SELECT COUNT(*) FROM pragma_table_info('withdrawals') WHERE name = 'state'");
+    if (q.Step() && q.Int(0) == 0) db.Exec(kSchemaV4);
   }
   if (version < kSchemaVersion) {
     db.Prepare("DELETE FROM schema_version").Run();
@@ -762,7 +795,7 @@ WithdrawOutcome SqliteStorage::Withdraw(const WithdrawOrder& order) {
   if (order.dayLimit > 0 || order.lifeLimit > 0) {
     auto q = db.Prepare(
         "SELECT COUNT(*), COALESCE(SUM(day = ?), 0) FROM withdrawals "
-        "WHERE user_id = ? AND tier_code = ?");
+        "WHERE user_id = ? AND tier_code = ? AND state <> 2");
     q.Bind(1, order.today).Bind(2, order.userId).Bind(3, order.tierCode);
     q.Step();
     if (order.lifeLimit > 0 && q.Int(0) >= order.lifeLimit) return WithdrawOutcome::kLifeLimit;
@@ -788,10 +821,14 @@ WithdrawOutcome SqliteStorage::Withdraw(const WithdrawOrder& order) {
   debit.Bind(4, order.costCoins).Run();
   if (db.Changes() != 1) return WithdrawOutcome::kNotEnough;
   auto record = db.Prepare(
-      "INSERT INTO withdrawals(user_id, tier_code, coins, amount, day, created_at) "
-      "VALUES (?, ?, ?, ?, ?, ?)");
+      "INSERT INTO withdrawals(user_id, tier_code, coins, amount, day, created_at, state) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)");
   record.Bind(1, order.userId).Bind(2, order.tierCode).Bind(3, order.costCoins);
-  record.Bind(4, order.amountYuan).Bind(5, order.today).Bind(6, order.now).Run();
+  record.Bind(4, order.amountYuan).Bind(5, order.today).Bind(6, order.now);
+  record
+      .Bind(7, static_cast<long long>(order.underReview ? WithdrawalState::kUnderReview
+                                                        : WithdrawalState::kPaid))
+      .Run();
   db.Prepare("UPDATE captcha SET pass_key = NULL WHERE user_id = ?").Bind(1, order.userId).Run();
   Ledger(order.userId, "withdrawal", -order.costCoins, 0, order.now);
   tx.Commit();
@@ -803,7 +840,7 @@ std::pair<int, int> SqliteStorage::WithdrawCounts(long long userId, const std::s
   ReadLease db(*this);
   auto q = db->Prepare(
       "SELECT COALESCE(SUM(day = ?), 0), COUNT(*) FROM withdrawals "
-      "WHERE user_id = ? AND tier_code = ?");
+      "WHERE user_id = ? AND tier_code = ? AND state <> 2");
   q.Bind(1, today).Bind(2, userId).Bind(3, tierCode);
   q.Step();
   return {static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1))};
@@ -818,11 +855,12 @@ WithdrawalPage SqliteStorage::Withdrawals(long long userId, int page, int size) 
     if (q.Step()) out.total = q.Int(0);
   }
   auto q = db->Prepare(
-      "SELECT coins, amount, created_at FROM withdrawals WHERE user_id = ? "
-      "ORDER BY id DESC LIMIT ? OFFSET ?");
+      "SELECT w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, "
+      "w.decided_by, w.decided_at, w.reason FROM withdrawals w WHERE w.user_id = ? "
+      "ORDER BY w.id DESC LIMIT ? OFFSET ?");
   q.Bind(1, userId).Bind(2, static_cast<long long>(size));
   q.Bind(3, static_cast<long long>(page - 1) * size);
-  while (q.Step()) out.entries.push_back({q.Int(0), q.Real(1), q.Int(2)});
+  while (q.Step()) out.entries.push_back(ReadWithdrawal(q));
   return out;
 }
 
@@ -830,7 +868,7 @@ std::vector<WithdrawalNotice> SqliteStorage::RecentWithdrawals(int limit) {
   ReadLease db(*this);
   auto q = db->Prepare(
       "SELECT u.nickname, w.amount FROM withdrawals w JOIN users u ON u.id = w.user_id "
-      "ORDER BY w.id DESC LIMIT ?");
+      "WHERE w.state = 0 ORDER BY w.id DESC LIMIT ?");
   q.Bind(1, static_cast<long long>(limit));
   std::vector<WithdrawalNotice> out;
   while (q.Step()) out.push_back({q.Text(0), q.Real(1)});
@@ -898,6 +936,126 @@ LedgerAudit SqliteStorage::Audit(long long userId) {
     if (q.Step()) a.withdrawals = q.Int(0);
   }
   return a;
+}
+
+std::vector<UserProfile> SqliteStorage::FindUsers(const std::string& text, int limit) {
+  ReadLease db(*this);
+  const long long id = Storage::IdOf(text);
+  auto q = db->Prepare(
+      "SELECT id, open_id, nickname, head_img_url FROM users "
+      "WHERE id = ? OR open_id = ? OR nickname LIKE ? ESCAPE '\\' ORDER BY id LIMIT ?");
+  q.Bind(1, id)
+      .Bind(2, text)
+      .Bind(3, Storage::ContainsPattern(text))
+      .Bind(4, static_cast<long long>(limit));
+  std::vector<UserProfile> out;
+  while (q.Step()) out.push_back({q.Int(0), q.Text(1), q.Text(2), q.Text(3)});
+  return out;
+}
+
+std::vector<LedgerLine> SqliteStorage::LedgerLines(long long userId, int limit) {
+  ReadLease db(*this);
+  auto q = db->Prepare(
+      "SELECT kind, coins, freeze, created_at FROM ledger WHERE user_id = ? "
+      "ORDER BY id DESC LIMIT ?");
+  q.Bind(1, userId).Bind(2, static_cast<long long>(limit));
+  std::vector<LedgerLine> out;
+  while (q.Step()) out.push_back({q.Text(0), q.Int(1), q.Int(2), q.Int(3)});
+  return out;
+}
+
+LedgerTotals SqliteStorage::Totals() {
+  // One snapshot for every read, so money moving meanwhile cannot show as a mismatch.
+  auto group = GroupReads();
+  ReadLease db(*this);
+  LedgerTotals t;
+  auto read = [&db](const char* sql, std::initializer_list<long long*> into) {
+    auto q = db->Prepare(sql);
+    if (!q.Step()) return;
+    int column = 0;
+    for (long long* value : into) *value = q.Int(column++);
+  };
+  read(
+      "SELECT COUNT(*), COALESCE(SUM(coin_total), 0), "
+      "COALESCE(SUM(freeze_today + freeze_earlier), 0) FROM users",
+      {&t.players, &t.balances, &t.heldBack});
+  read(
+      "SELECT COALESCE(SUM(CASE WHEN kind NOT IN ('withdrawal', 'withdrawal_refund') "
+      "THEN coins + freeze ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN kind = 'withdrawal' THEN -coins ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN kind = 'withdrawal_refund' THEN coins ELSE 0 END), 0) FROM ledger",
+      {&t.grants, &t.withdrawn, &t.refunded});
+  read(
+      "SELECT COALESCE(SUM(CASE WHEN state <> 2 THEN coins ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN state = 1 THEN coins ELSE 0 END), 0), "
+      "COALESCE(SUM(state = 1), 0) FROM withdrawals",
+      {&t.recordedWithdrawals, &t.underReviewCoins, &t.underReviewCount});
+  read(
+      "SELECT COUNT(*) FROM users u LEFT JOIN (SELECT user_id, SUM(coins) AS c, "
+      "SUM(freeze) AS f FROM ledger GROUP BY user_id) l ON l.user_id = u.id "
+      "WHERE u.coin_total <> COALESCE(l.c, 0) OR "
+      "u.freeze_today + u.freeze_earlier <> COALESCE(l.f, 0)",
+      {&t.mismatchedPlayers});
+  return t;
+}
+
+std::vector<WithdrawalEntry> SqliteStorage::ReviewQueue(int limit) {
+  ReadLease db(*this);
+  auto q = db->Prepare(
+      "SELECT w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, "
+      "w.decided_by, w.decided_at, w.reason FROM withdrawals w WHERE w.state = 1 "
+      "ORDER BY w.id LIMIT ?");
+  q.Bind(1, static_cast<long long>(limit));
+  std::vector<WithdrawalEntry> out;
+  while (q.Step()) out.push_back(ReadWithdrawal(q));
+  return out;
+}
+
+std::vector<WithdrawalEntry> SqliteStorage::Decisions(int limit) {
+  ReadLease db(*this);
+  auto q = db->Prepare(
+      "SELECT w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, "
+      "w.decided_by, w.decided_at, w.reason FROM withdrawals w WHERE w.decided_at > 0 "
+      "ORDER BY w.decided_at DESC, w.id DESC LIMIT ?");
+  q.Bind(1, static_cast<long long>(limit));
+  std::vector<WithdrawalEntry> out;
+  while (q.Step()) out.push_back(ReadWithdrawal(q));
+  return out;
+}
+
+DecisionOutcome SqliteStorage::DecideWithdrawal(const WithdrawalDecision& decision) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  long long userId = 0;
+  long long coins = 0;
+  {
+    auto q = db.Prepare("SELECT user_id, coins, state FROM withdrawals WHERE id = ?");
+    q.Bind(1, decision.withdrawalId);
+    if (!q.Step()) return DecisionOutcome::kUnknown;
+    if (q.Int(2) != static_cast<long long>(WithdrawalState::kUnderReview)) {
+      return DecisionOutcome::kAlreadyDecided;
+    }
+    userId = q.Int(0);
+    coins = q.Int(1);
+  }
+  const auto state = decision.approve ? WithdrawalState::kPaid : WithdrawalState::kRejected;
+  auto mark = db.Prepare(
+      "UPDATE withdrawals SET state = ?, decided_by = ?, decided_at = ?, reason = ? "
+      "WHERE id = ? AND state = 1");
+  mark.Bind(1, static_cast<long long>(state)).Bind(2, decision.operatorName).Bind(3, decision.now);
+  mark.Bind(4, decision.approve ? std::string() : decision.reason).Bind(5, decision.withdrawalId);
+  mark.Run();
+  if (db.Changes() != 1) return DecisionOutcome::kAlreadyDecided;
+  if (!decision.approve) {
+    auto refund = db.Prepare(
+        "UPDATE users SET coin_total = coin_total + ?, withdrawn_coins = withdrawn_coins - ? "
+        "WHERE id = ?");
+    refund.Bind(1, coins).Bind(2, coins).Bind(3, userId).Run();
+    Ledger(userId, "withdrawal_refund", coins, 0, decision.now);
+  }
+  tx.Commit();
+  return DecisionOutcome::kDone;
 }
 
 }  // namespace services

@@ -20,7 +20,7 @@ namespace services {
 
 class SqliteStorage : public Storage {
  public:
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
   // Opens (creating when needed, owner-only) and migrates the database; throws SqliteError.
   explicit SqliteStorage(const std::string& path);
@@ -73,6 +73,13 @@ class SqliteStorage : public Storage {
                        const std::optional<std::string>& attributionType) override;
   void RecordAdEvent(long long userId, const AdEventRecord& event) override;
   LedgerAudit Audit(long long userId) override;
+
+  std::vector<UserProfile> FindUsers(const std::string& text, int limit) override;
+  std::vector<LedgerLine> LedgerLines(long long userId, int limit) override;
+  LedgerTotals Totals() override;
+  std::vector<WithdrawalEntry> ReviewQueue(int limit) override;
+  std::vector<WithdrawalEntry> Decisions(int limit) override;
+  DecisionOutcome DecideWithdrawal(const WithdrawalDecision& decision) override;
 
  private:
   // A reader connection borrowed from the pool for one operation, or the one of this thread's

@@ -50,4 +50,22 @@ std::unique_ptr<Storage> Storage::Open(const std::string& database, const std::s
   throw std::runtime_error("the database must be a postgresql:// address");
 }
 
+std::string Storage::ContainsPattern(const std::string& text) {
+  std::string out = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('%');
+  return out;
+}
+
+long long Storage::IdOf(const std::string& text) {
+  if (text.empty() || text.size() > 18) return 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+  }
+  return std::stoll(text);
+}
+
 }  // namespace services
