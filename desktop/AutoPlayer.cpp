@@ -89,6 +89,7 @@ void AutoPlayer::Start() {
 }
 
 void AutoPlayer::Stage(const std::string& text) {
+  lastStage = text;
   if (!printStages) return;
   std::printf("autoplay [%6.2f s]: %s\n", static_cast<double>(GetApp().Time()), text.c_str());
   std::fflush(stdout);
@@ -191,6 +192,7 @@ engine::Routine AutoPlayer::Play() {
     Stage(fmt::format("final coupon balance: {} ({:.2f} 元)", finalCoins, record->userAmount));
   }
   Stage(fmt::format("done: {} levels played", levelsWon));
+  finished = true;
   QuitGame::ExitGameConfirm("");
 }
 
