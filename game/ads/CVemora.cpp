@@ -21,6 +21,7 @@
 #include "game/ads/CommonUtils.h"
 #include "game/ads/EcpmRules.h"
 #include "game/ads/InterstitialType.h"
+#include "game/analytics/BwAnalytics.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
@@ -920,8 +921,8 @@ void CVemora::InitAdjustByEcpmAndRewardTimes() {
 
 void CVemora::InitThird() {
   inited = true;
-  // The second analytics bridge starts here: BwAnalytics::InitBwAnalytics("Sunvale", the
-  // setting bwAnalyticsAppKey, the setting bwAnalyticsServerUrl).
+  Brightwell::BwAnalytics::InitBwAnalytics("Sunvale", GetApp().SettingString("bwAnalyticsAppKey"),
+                                           GetApp().SettingString("bwAnalyticsServerUrl"));
   Analytics::InitReYunSDK(GetApp().SettingString("reyunAppKey"), GetChannelName());
   StartRoutine(ReyunIdStep());
 }

@@ -19,6 +19,7 @@
 #include "game/ads/Analytics.h"
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/EffectPools.h"
 #include "game/app/MusicManager.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
@@ -377,7 +378,13 @@ void GameUI::PlayCouponEffect(engine::Object* target, engine::Object* piggyTarge
       {target ? target->Parent() : nullptr, target}, {piggyTarget, piggyTarget}};
   for (auto [parent, to] : flights) {
     if (!parent || !effectPrefab) continue;
-    engine::Object* effect = effectPrefab(parent);
+    engine::Object* effect =
+        EffectPools::inst ? EffectPools::inst->Take(ParticleTarget::kCouponBurst, parent) : nullptr;
+    if (effect) {
+      if (auto* burst = effect->GetComponent<ParticleTarget>()) burst->Restart();
+    } else {
+      effect = effectPrefab(parent);
+    }
     if (!effect) continue;
     if (auto* rt = effect->GetComponent<engine::ui::RectTransform>()) {
       const engine::ui::Placement within = engine::ui::PlacementOf(*parent);
