@@ -69,9 +69,10 @@ Json TextEl(const std::string& name, const std::string& text, int size, const st
   return el;
 }
 
+// What a player reads under the title: a test ad, and the network it came from at most.
 std::string Details(const AdOverlay::Presentation& p) {
-  std::string line = p.networkName.empty() ? "ad network" : p.networkName;
-  line += " · eCPM " + (p.ecpm.empty() ? std::string("—") : p.ecpm);
+  std::string line = "测试广告";
+  if (!p.networkName.empty()) line += " · " + p.networkName;
   return line;
 }
 
@@ -110,12 +111,7 @@ Json FullScreen(const AdOverlay::Presentation& p) {
                   {{"anchor", {0.5, 0}},
                    {"pivot", {0.5, 0}},
                    {"size", {1000, 80}},
-                   {"pos", {0, 430}}}),
-           TextEl("adScene", p.scenes.empty() ? "" : "场景 " + p.scenes, 42, "#8a93a8", false,
-                  {{"anchor", {0.5, 0}},
-                   {"pivot", {0.5, 0}},
-                   {"size", {1000, 70}},
-                   {"pos", {0, 350}}}),
+                   {"pos", {0, 380}}}),
            {{"name", "adCta"},
             {"anchor", {0.5, 0}},
             {"pivot", {0.5, 0}},
