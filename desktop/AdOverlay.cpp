@@ -267,6 +267,10 @@ void AdOverlay::Present(const Presentation& p) {
       if (views_[i].root && FullScreenFormat(static_cast<Format>(i)))
         views_[i].root->SetAsLastSibling();
   }
+  // The native card takes the bottom of the screen: a banner there waits until it goes.
+  if (p.format == Format::Native && ViewFor(Format::Banner).root)
+    ViewFor(Format::Banner).root->SetActive(false);
+  if (p.format == Format::Banner && ViewFor(Format::Native).root) root->SetActive(false);
   view.countdown = engine::ui::FindElement<engine::ui::Text>(*root, "adCountdown");
   view.closeLabel = engine::ui::FindElement<engine::ui::Text>(*root, "adCloseLabel");
   const Format format = p.format;
@@ -288,6 +292,8 @@ void AdOverlay::Remove(Format format) {
     GetApp().Destroy(view.root);
   }
   view.root = nullptr;
+  if (format == Format::Native && ViewFor(Format::Banner).root)
+    ViewFor(Format::Banner).root->SetActive(true);
   view.countdown = nullptr;
   view.closeLabel = nullptr;
   view.left = 0;
