@@ -78,6 +78,8 @@ class AutoPlayer : public engine::Component {
   void Start() override;
 
  private:
+  // Fails the demo as soon as the game shows a network failure, printing its text.
+  engine::Routine WatchNetworkMessages();
   engine::Routine Play();
   // The splash step: watches the splash scene until its phase is over, it has handed off to
   // the main scene and its ad has gone, printing each of these.

@@ -179,6 +179,8 @@ engine::Routine LoginUI::LoadingRoutine() {
     }
     if (timer >= kLoadingGiveUpSeconds) {
       ShowLoginAgain(UserData::inst && UserData::inst->cid.get() != 0);
+      // Back on the login screen, the player is told why.
+      ShowTip(kNetworkTip);
       break;
     }
     co_await engine::NextFrame();
@@ -250,6 +252,8 @@ void LoginUI::WXLoginCallBack(const std::string& json) {
   if (UIMain::inst) UIMain::inst->ShowLoadUI(false);
   const char* reason = msg == "-1" ? "应用程序未安装" : msg == "-3" ? "授权操作取消" : "授权失败";
   if (CAnalytics::inst) CAnalytics::inst->OnLoginFail(reason);
+  // The login screen stays usable; a failure the player did not choose is said on it.
+  if (msg != "-3") ShowTip(reason);
 }
 
 // ---- the tip ----

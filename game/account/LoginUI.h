@@ -35,6 +35,9 @@ class LoginUI : public UIPanelBase {
 
   static constexpr const char* kAgreeTip = "同意用户协议后方可登陆!";
   static constexpr const char* kInstallTip = "请先安装微信!";
+  // The sign-in did not finish in time (the game server cannot be reached): said on the login
+  // screen it falls back to.
+  static constexpr const char* kNetworkTip = "网络异常,请稍后再试!";
 
   // Elements of the layout (null when the screen runs without one).
   engine::Object* loginObj = nullptr;

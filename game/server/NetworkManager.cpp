@@ -260,9 +260,14 @@ void NetworkManager::UploadUserAdInfo(const std::string& instanceId, const std::
 
 void NetworkManager::OnWXLoginBack(int32_t code, const std::string&, const nlohmann::json& records,
                                    const nlohmann::json&) {
-  if (!webRet::ok(code)) return;
-  back = RecordReader::Read<WXCallBack>(records);
-  if (!back) return;
+  // A failed exchange leaves the login screen as it was, and says so.
+  if (!webRet::ok(code) || !(back = RecordReader::Read<WXCallBack>(records))) {
+    if (screens) {
+      screens->HideLoadUI();
+      screens->ShowHint(kLoginFailedHint);
+    }
+    return;
+  }
   if (screens) screens->LoginShowLoading(false);
   StartSignInLoad();
   if (screens) screens->LoginStartLoading();

@@ -155,6 +155,8 @@ class NetworkManager : public engine::Component {
   // Seconds between the sends of a video red packet, and the sends in all.
   static constexpr double kPacketRetryWait = 4.0;
   static constexpr int32_t kPacketSends = 3;
+  // The toast after a login exchange that failed (the login screen stays).
+  static constexpr const char* kLoginFailedHint = "网络异常,请稍后重试!";
 
  private:
   using Handler = void (NetworkManager::*)(int32_t, const std::string&, const nlohmann::json&,

@@ -180,4 +180,19 @@ TEST(RunEnding, AGameServerGivenAloneAlsoServesTheConfiguration) {
   EXPECT_EQ(e.err.find("bad/illegal format"), std::string::npos) << e.err;
 }
 
+// A player who signed in before starts with the game server unreachable: the login screen comes
+// back with the network tip, and the demo prints that text from the screen and exits 1.
+TEST(RunEnding, AReturningPlayerWithoutTheServerIsToldWhyAndTheDemoSaysSo) {
+  testing_support::TempDir dir;
+  const std::string data = (fs::path(dir.Path()) / "data").string();
+  ASSERT_EQ(RunCapturing(DemoOptions(data, 1)).code, 0);
+  desktop::DesktopOptions o = DemoOptions(data, 1);
+  o.serverUrl = "http://127.0.0.1:9";  // the discard port: nobody answers
+  const Ended e = RunCapturing(o);
+  EXPECT_EQ(e.code, 1);
+  EXPECT_NE(e.out.find("login screen (quick login)"), std::string::npos) << e.out;
+  EXPECT_NE(e.err.find("autoplay: the game says \"网络异常,请稍后再试!\""), std::string::npos)
+      << e.err;
+}
+
 }  // namespace

@@ -144,14 +144,15 @@ TEST(LoginUI, AFailedLoginReplyLeavesTheLoginScreenAndTheButtonWorksAgain) {
   w.app.StepSeconds(0.5f);
   EXPECT_FALSE(w.login->loadingShown);
   EXPECT_TRUE(w.Shown("loginObj"));
-  EXPECT_FALSE(w.Shown("tips_Obj"));
+  // The player is told, on the toast above the screen.
+  EXPECT_EQ(w.Hint(), "网络异常,请稍后重试!");
   EXPECT_TRUE(w.server->Requests("/user/info").empty());
   w.Tap("LoginBtn");
   EXPECT_TRUE(w.StepUntil([&] { return w.server->Requests("/login").size() == 2; }));
 }
 
 // Every answer but success reports "login_fail" with its reason, hides the busy overlay and
-// sends nothing to the server; the screen stays.
+// sends nothing to the server; the screen stays and says the reason, unless the player cancelled.
 TEST(LoginUI, WechatAnswersOtherThanSuccessReportTheirReasons) {
   struct Case {
     const char* answer;
@@ -177,6 +178,9 @@ TEST(LoginUI, WechatAnswersOtherThanSuccessReportTheirReasons) {
     EXPECT_TRUE(w.Calls("login_succeed").empty()) << c.answer;
     EXPECT_TRUE(w.server->Requests("/login").empty()) << c.answer;
     EXPECT_TRUE(w.Shown("loginObj")) << c.answer;
+    const bool cancelled = std::string(c.reason) == "授权操作取消";
+    EXPECT_EQ(w.Shown("tips_Obj"), !cancelled) << c.answer;
+    if (!cancelled) EXPECT_EQ(w.Label("tips_Text"), c.reason) << c.answer;
   }
 }
 
@@ -192,7 +196,7 @@ TEST(LoginUI, CancellingTheWechatSheetReportsTheCancelReason) {
 }
 
 // The loading routine gives up after 5 s without all four replies and shows the quick login
-// for a device that signed in before, the full one otherwise.
+// for a device that signed in before, the full one otherwise, with the network tip on it.
 TEST(LoginUI, ALoadNotCompleteIn5SecondsBringsTheLoginViewBack) {
   for (int64_t cid : {0, 100007}) {
     AccountWorld w;
@@ -210,6 +214,8 @@ TEST(LoginUI, ALoadNotCompleteIn5SecondsBringsTheLoginViewBack) {
     EXPECT_FALSE(w.Shown("loadingObj")) << cid;
     EXPECT_EQ(w.Shown("oneCheckObj"), cid != 0) << cid;
     EXPECT_EQ(w.Shown("loginObj"), cid == 0) << cid;
+    EXPECT_TRUE(w.Shown("tips_Obj")) << cid;
+    EXPECT_EQ(w.Label("tips_Text"), "网络异常,请稍后再试!") << cid;
   }
 }
 
