@@ -90,11 +90,15 @@ void LoginUI::Init() {
 }
 
 void LoginUI::ApplyAdaptation() {
-  engine::ui::Canvas* canvas = engine::ui::Ui(GetApp()).canvas;
+  Adapt(GetApp(), adaptation);
+}
+
+void LoginUI::Adapt(engine::App& app, engine::Object* adaptation) {
+  engine::ui::Canvas* canvas = engine::ui::Ui(app).canvas;
   if (!adaptation || !canvas) return;
   const float rootHeight = canvas->Size().y;
   const float ratio =
-      static_cast<float>(GetApp().ScreenWidth()) / static_cast<float>(GetApp().ScreenHeight());
+      static_cast<float>(app.ScreenWidth()) / static_cast<float>(app.ScreenHeight());
   if (rootHeight > kTallScreenHeight && ratio > 0) {
     const float s = kAdaptationRatio / ratio;
     adaptation->localScale = {s, s, 1};
@@ -154,8 +158,11 @@ engine::Routine LoginUI::LoadingRoutine() {
     NetworkManager* net = NetworkManager::inst;
     const int32_t loaded = net ? net->loadOkNum : 0;
     const int32_t maxNum = net && net->maxNum > 0 ? net->maxNum : 4;
-    SetProgress(static_cast<float>(loaded) / static_cast<float>(maxNum));
     timer += GetApp().DeltaTime();
+    // The bar follows the replies, and moves on through the minimum time rather than waiting
+    // full (or empty) for it.
+    SetProgress(std::min(static_cast<float>(loaded) / static_cast<float>(maxNum),
+                         timer / kLoadingMinSeconds));
     if (timer >= kLoadingMinSeconds && loaded >= maxNum) {
       gameRoot* root = gameRoot::inst;
       if (root && root->levelManager) root->levelManager->LoadCurLevel();

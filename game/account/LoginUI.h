@@ -100,6 +100,9 @@ class LoginUI : public UIPanelBase {
   // A short tip over the screen; nothing happens while another tip shows.
   void ShowTip(const std::string& text);
   float TipAlpha() const;
+  // Scales a screen's adaptation part down on tall screens, as the login screen does (the start's
+  // loading screen looks the same).
+  static void Adapt(engine::App& app, engine::Object* adaptation);
 
  private:
   void Init();

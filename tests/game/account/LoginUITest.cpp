@@ -5,6 +5,7 @@
 #include "AccountWorld.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/app/LoadingUI.h"
 
 namespace {
 
@@ -121,13 +122,18 @@ TEST(LoginUI, AllowingReachesTheLoginRequestAndItsReplyRunsTheSignInLoad) {
   for (const char* path :
        {"/user/info", "/account/info", "/user/content/info", "/account/withdraw/dictionary"})
     EXPECT_EQ(w.server->Requests(path).size(), 1u) << path;
-  // The bar is full, its head at the end; the view still waits out its 2 s.
+  // Every reply is in: the bar moves on with the 2 s the view waits out, and is full at the end
+  // with its head at the end.
   w.app.Step(kDt);
+  const float early = w.login->progress;
+  EXPECT_LT(early, 1);
+  w.app.StepSeconds(0.2f);
+  EXPECT_GT(w.login->progress, early);
+  if (w.app.Time() - startedAt < 1.8f) EXPECT_TRUE(w.login->GetObject().ActiveSelf());
+  ASSERT_TRUE(w.StepUntil([&] { return !w.login->GetObject().ActiveSelf(); }));
   EXPECT_FLOAT_EQ(w.login->progress, 1);
   EXPECT_FLOAT_EQ(
       w.Element("progHead")->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 1108);
-  if (w.app.Time() - startedAt < 1.8f) EXPECT_TRUE(w.login->GetObject().ActiveSelf());
-  ASSERT_TRUE(w.StepUntil([&] { return !w.login->GetObject().ActiveSelf(); }));
   EXPECT_GE(w.app.Time() - startedAt, 1.9f);
   // The invitation code became the device's customer id.
   EXPECT_EQ(w.legacy->cid.get(), 100007);
@@ -205,12 +211,15 @@ TEST(LoginUI, ALoadNotCompleteIn5SecondsBringsTheLoginViewBack) {
     w.net->needLoadOk = true;
     w.net->loadOkNum = 3;
     w.login->StartLoading();
+    // Half the minimum time: half the bar; then as far as the three replies of four.
+    w.app.StepSeconds(1.f);
+    EXPECT_NEAR(w.login->progress, 0.5f, 0.01f);
     w.app.StepSeconds(1.f);
     EXPECT_FLOAT_EQ(w.login->progress, 0.75f);
     EXPECT_NEAR(
         w.Element("progHead")->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 831,
         0.01);
-    w.app.StepSeconds(4.1f);
+    w.app.StepSeconds(3.1f);
     EXPECT_FALSE(w.Shown("loadingObj")) << cid;
     EXPECT_EQ(w.Shown("oneCheckObj"), cid != 0) << cid;
     EXPECT_EQ(w.Shown("loginObj"), cid == 0) << cid;
@@ -240,8 +249,8 @@ TEST(LoginUI, TallScreensScaleTheAdaptationPart) {
   for (const Case& c : cases) {
     AccountWorld w(c.w, c.h);
     w.login->ShowLoginUI();
-    EXPECT_NEAR(w.Element("adaptation")->localScale.x, c.scale, 1e-4) << c.w << "x" << c.h;
-    EXPECT_NEAR(w.Element("adaptation")->localScale.y, c.scale, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(w.Element("loginUI/adaptation")->localScale.x, c.scale, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(w.Element("loginUI/adaptation")->localScale.y, c.scale, 1e-4) << c.w << "x" << c.h;
   }
 }
 
@@ -289,3 +298,28 @@ TEST(LoginUI, TheQuickLoginViewReadsItsOwnToggle) {
 }
 
 }  // namespace
+
+// The start's loading screen and the login screen's loading view that follows it are one layout:
+// the logo, the title, the text and the bar stay where they are when one hands over to the other,
+// on a tall screen too.
+TEST(LoginUI, TheStartsLoadingScreenAndTheLoadingViewAreOneLayout) {
+  for (auto [w_, h_] : {std::pair{1080, 1920}, std::pair{1080, 2400}}) {
+    AccountWorld w(w_, h_);
+    w.Attach<LoadingUI>("uiLoading")->InitLoadingUI();
+    w.login->ShowLoading(false);
+    w.app.Step(kDt);
+    const std::pair<const char*, const char*> same[] = {
+        {"uiLoading/logo", "loginUI/logo"},
+        {"uiLoading/title", "loginUI/title"},
+        {"uiLoading/subtitle", "loginUI/subtitle"},
+        {"uiLoading/loadingText", "loginUI/loadingText"},
+        {"uiLoading/slider", "loginUI/progressObj"}};
+    for (auto [a, b] : same) {
+      const engine::ui::Rect ra = w.CanvasRect(a), rb = w.CanvasRect(b);
+      EXPECT_NEAR(ra.x, rb.x, 0.5f) << a << " at " << w_ << "x" << h_;
+      EXPECT_NEAR(ra.y, rb.y, 0.5f) << a << " at " << w_ << "x" << h_;
+      EXPECT_NEAR(ra.w, rb.w, 0.5f) << a << " at " << w_ << "x" << h_;
+      EXPECT_NEAR(ra.h, rb.h, 0.5f) << a << " at " << w_ << "x" << h_;
+    }
+  }
+}
