@@ -66,6 +66,21 @@ TEST_F(LevelScreenshot, MidLevel) {
   EXPECT_GT(Count(*png, w.Box("noticeObj"), White), 200);
 }
 
+// The won board's confetti a quarter of a second in, spread over the opening packet.
+TEST_F(LevelScreenshot, WonLevel) {
+  LevelWorld w(kW, kH);
+  w.record->isNewUser = true;
+  w.game->InitGameUI(true);
+  w.PlayCurrentLevel();
+  w.app.StepSeconds(0.25f, kDt);
+  auto png = w.Shoot("level_won.png");
+  ASSERT_TRUE(png);
+  // Confetti of several colours across the upper middle of the screen.
+  const Box upper{0, kH / 3, kW, kH};
+  EXPECT_GT(Count(*png, upper, [](Rgba c) { return c.b > 200 && c.r < 120; }), 100);
+  EXPECT_GT(Count(*png, upper, [](Rgba c) { return c.g > 170 && c.r < 120 && c.b < 170; }), 100);
+}
+
 TEST_F(LevelScreenshot, LevelSelect) {
   LevelWorld w(kW, kH);
   w.record->hasFristShowAdFree = true;
