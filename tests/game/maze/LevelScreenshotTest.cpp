@@ -2,6 +2,9 @@
 // test-output for a person to look at), checked for their main regions.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "LevelWorld.h"
 #include "support/ScreenshotTest.h"
 
@@ -64,6 +67,25 @@ TEST_F(LevelScreenshot, MidLevel) {
                            "mainGameUi/dailyBtn"})
     EXPECT_GT(Count(*png, w.Box(icon), Saturated), Area(w.Box(icon)) / 3) << icon;
   EXPECT_GT(Count(*png, w.Box("noticeObj"), White), 200);
+}
+
+// The game screen at the other shapes a phone may have.
+TEST_F(LevelScreenshot, MidLevelAtEveryShape) {
+  for (auto [name, w_, h_] : {std::tuple{"9x19.5", 720, 1560}, std::tuple{"3x4", 960, 1280}}) {
+    LevelWorld w(w_, h_);
+    // The interface's reference size for the shape, as the start-up sets it.
+    w.main->init();
+    w.record->isNewUser = true;
+    w.record->hasFristShowAdFree = true;
+    w.levels->curLevel = w.record->curLevel = 12;
+    w.game->InitGameUI(true);
+    w.app.StepSeconds(1.9f, kDt);
+    auto png = w.Shoot(std::string("level_mid_level_") + name + ".png");
+    ASSERT_TRUE(png);
+    // On the wide screen the board reaches the buttons: the hint sits under the top bar.
+    const bool wide = std::string(name) == "3x4";
+    EXPECT_EQ(w.CanvasRect("hint") == w.CanvasRect("hintWidePlace"), wide) << name;
+  }
 }
 
 // The won board's confetti a quarter of a second in, spread over the opening packet.
