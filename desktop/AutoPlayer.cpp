@@ -41,6 +41,7 @@
 #include "game/rewards/PiggyBankUI.h"
 #include "game/rewards/RedEnvelopeUI.h"
 #include "game/rewards/VerificationUI.h"
+#include "game/rewards/WithdrawalsUI.h"
 #include "game/server/NetworkManager.h"
 #include "game/tasks/AchieveOne.h"
 #include "game/tasks/TaskOne.h"
@@ -223,6 +224,10 @@ engine::Routine AutoPlayer::Play() {
     Stage(fmt::format("held back today for tomorrow's piggy bank: {} coupons", heldBackToday));
     finalCoins = record->userCoinsNum;
     Stage(fmt::format("final coupon balance: {} ({:.2f} 元)", finalCoins, record->userAmount));
+  }
+  if (showRecords) {
+    co_await ShowWithdrawalRecords();
+    if (failed) co_return;
   }
   Stage(fmt::format("done: {} levels played", levelsWon));
   finished = true;
@@ -518,16 +523,7 @@ engine::Routine AutoPlayer::WithdrawSmallestTier() {
     co_return;
   }
 
-  // The wallet from the 提现 button of the screen on show.
-  co_await ClearAds();
-  engine::Object* walletButton = Shown(Element("mainGameUi/withdrawBtn"))
-                                     ? Element("mainGameUi/withdrawBtn")
-                                     : Element("levelSelectUI/withdrawBtn");
-  co_await Tap(walletButton);
-  co_await WaitFor([] { return PanelOpen("purseUI"); }, "the wallet");
-  if (failed) co_return;
-  // Its tiers and their counts left come in.
-  co_await WaitForReplies();
+  co_await OpenWallet();
   if (failed) co_return;
   MyPurseUI* purse = MyPurseUI::Instance;
   AmountItem* item = nullptr;
@@ -572,6 +568,36 @@ engine::Routine AutoPlayer::WithdrawSmallestTier() {
   co_await ClearAds();
   co_await Tap(Element("purseUI/closeBtn"));
   co_await WaitFor([] { return !PanelOpen("purseUI"); }, "the wallet to close");
+}
+
+engine::Routine AutoPlayer::OpenWallet() {
+  // The wallet from the 提现 button of the screen on show.
+  co_await ClearAds();
+  engine::Object* walletButton = Shown(Element("mainGameUi/withdrawBtn"))
+                                     ? Element("mainGameUi/withdrawBtn")
+                                     : Element("levelSelectUI/withdrawBtn");
+  co_await Tap(walletButton);
+  co_await WaitFor([] { return PanelOpen("purseUI"); }, "the wallet");
+  if (failed) co_return;
+  // Its tiers and their counts left come in.
+  co_await WaitForReplies();
+}
+
+engine::Routine AutoPlayer::ShowWithdrawalRecords() {
+  co_await OpenWallet();
+  if (failed) co_return;
+  co_await Tap(Element("purseUI/recordBtn"));
+  co_await WaitFor([] { return PanelOpen("withdrawsUI") && WithdrawalsUI::Instance; },
+                   "the withdrawal records");
+  if (failed) co_return;
+  co_await WaitForReplies();
+  if (failed) co_return;
+  recordStates.clear();
+  for (const auto& row : WithdrawalsUI::Instance->list) {
+    recordStates.push_back(row.state);
+    Stage(fmt::format("records panel: {} | {} | {}", row.state, row.time, row.amount));
+  }
+  if (recordStates.empty()) Stage("records panel: no withdrawals");
 }
 
 engine::Routine AutoPlayer::SolveCaptcha() {

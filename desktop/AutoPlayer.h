@@ -70,6 +70,11 @@ class AutoPlayer : public engine::Component {
   // 1990-03-07) that the stand-in anti-addiction service accepts. Never printed.
   static constexpr const char* kTestName = "张伟";
   static constexpr const char* kTestCardNo = "110105199003071239";
+  // At the end, the wallet's withdrawal records are opened, each row printed and the panel left
+  // on show (for the last frame's screenshot).
+  bool showRecords = false;
+  // The rows the records panel showed ("状态:..." texts), when it was opened.
+  std::vector<std::string> recordStates;
   // Whether each stage is printed (a benchmark that drives the demo keeps quiet).
   bool printStages = true;
   // Game seconds a stage may take before the demo gives up.
@@ -95,6 +100,10 @@ class AutoPlayer : public engine::Component {
   // wallet from the game screen, taps the tier, drags the captcha's slider until the piece
   // covers the hole and prints what was withdrawn; otherwise says why not.
   engine::Routine WithdrawSmallestTier();
+  // Opens the wallet from the screen on show and waits for its tiers and counts.
+  engine::Routine OpenWallet();
+  // Opens the wallet and its withdrawal records and prints every row shown.
+  engine::Routine ShowWithdrawalRecords();
   // The day's rewards at the game screen's start: the piggy bank that opened by itself with what
   // yesterday's packets held back is taken and closed; the check-in that may follow it (or open
   // by itself) is done through its packet.

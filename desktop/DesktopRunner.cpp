@@ -32,6 +32,7 @@
 #include "game/app/GameScenes.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
+#include "game/config/configJson.h"
 #include "services/ServicesServer.h"
 
 namespace desktop {
@@ -72,6 +73,12 @@ bool DesktopRunner::StartEmbeddedServices() {
   so.dataDir = (std::filesystem::path(options_.dataDir) / "services").string();
   so.settingsFile = options_.servicesSettingsFile;
   so.clockOffsetSeconds = options_.serverClockOffset;
+  so.consolePort = options_.consolePort;
+  // The console refuses a configuration document this game's reader would refuse.
+  so.configCheck = [](const std::string& text) {
+    std::string error;
+    return configJson::Parse(text, &error) ? std::string() : error;
+  };
   if (options_.headless) {
     // Headless game time runs ahead of the wall clock, so the ad network waits for no video and
     // the level is not held to the wall clock; the demo of a seed meets the same eCPMs every run.
@@ -102,6 +109,8 @@ bool DesktopRunner::StartEmbeddedServices() {
   const std::string url = services_->BaseUrl();
   app_->OverrideSetting("formalUrl", url);
   std::printf("rollpaint: stand-in services on %s\n", url.c_str());
+  if (!services_->ConsoleUrl().empty())
+    std::printf("rollpaint: operator console on %s\n", services_->ConsoleUrl().c_str());
   std::fflush(stdout);
   return true;
 }
@@ -161,6 +170,7 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   if (options_.autoplay) {
     autoplay_ = &AutoPlayer::Install(*app_, *options_.autoplay);
     autoplay_->adOverlay = adOverlay_;
+    autoplay_->showRecords = options_.showRecords;
   }
   return true;
 }
