@@ -16,6 +16,7 @@
 #include "game/account/SelfSettingUI.h"
 #include "game/ads/CVemora.h"
 #include "game/app/TipsUI.h"
+#include "game/app/UIMain.h"
 #include "game/player/UserDataStorage.h"
 #include "game/rewards/RedEnvelopeUI.h"
 #include "support/ScreenshotTest.h"
@@ -41,6 +42,8 @@ struct AdRoomWorld : ts::World {
                   .Main()
                   .Popups()
                   .Ads()) {
+    // The interface's reference size for the shape, as the start-up sets it (a wider one at 3:4).
+    main->init();
     setting = Attach<SelfSettingUI>("settingUI");
     packet = Attach<RedEnvelopeUI>("packetUI");
     overlay = &desktop::AdOverlay::Install(app);
