@@ -1,7 +1,7 @@
 // The native ad never covers a control: every screen shown with it (settings, both pages of the
 // red packet, the tip popup) lays its buttons above the card at 9:16, 9:19.5 and 3:4; the card
-// stays inside the screen and the banner does not show under it. Pictures of settings and of the
-// opened packet with the card, at 9:16 and 3:4, go to test-output.
+// stays inside the screen and the banner does not show under it. Pictures of each screen with the
+// card at each shape go to test-output.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -127,9 +127,7 @@ TEST_F(NativeAdRoom, NoControlOfAScreenShownWithTheNativeAdSitsUnderIt) {
         EXPECT_LE(r.YMax(), canvas.YMax() + 0.5f) << b->Name() << " runs off the top";
       }
       const std::string shot = std::string(shape.name);
-      if (shot != "9x19.5" &&
-          (std::string(screen.name) == "settings" || std::string(screen.name) == "packet_opened"))
-        EXPECT_TRUE(w.Shoot("native_ad_" + std::string(screen.name) + "_" + shot + ".png"));
+      EXPECT_TRUE(w.Shoot("native_ad_" + std::string(screen.name) + "_" + shot + ".png"));
     }
   }
 }
