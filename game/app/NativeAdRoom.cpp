@@ -27,6 +27,13 @@ NativeAdRoom* NativeAdRoom::Keep(engine::Object* element, std::vector<std::strin
   NativeAdRoom* room = element->GetComponent<NativeAdRoom>();
   if (!room) room = &element->AddComponent<NativeAdRoom>();
   room->ignore_ = std::move(ignore);
+  room->aboveAd_ = true;
+  return room;
+}
+
+NativeAdRoom* NativeAdRoom::KeepOnScreen(engine::Object* element, std::vector<std::string> ignore) {
+  NativeAdRoom* room = Keep(element, std::move(ignore));
+  if (room) room->aboveAd_ = false;
   return room;
 }
 
@@ -63,9 +70,11 @@ void NativeAdRoom::Fit() {
     if (auto* c = child.GetComponent<engine::ui::RectTransform>()) box = Union(box, c->RectIn(own));
   });
   float scale = 1, shift = 0;
-  const float adTop = AdTopFraction();
-  if (adTop > 0 && box.h > 0) {
-    const float bottom = parent.y + adTop * parent.h + kGapAboveAd;
+  const float adTop = aboveAd_ ? AdTopFraction() : 0.f;
+  if (box.h > 0) {
+    // Without the card the room is the screen itself, with the same margin at the bottom.
+    const float bottom =
+        adTop > 0 ? parent.y + adTop * parent.h + kGapAboveAd : parent.y + kTopMargin;
     const float top = parent.YMax() - kTopMargin;
     const float room = top - bottom;
     if (room > 0) scale = std::clamp(room / box.h, 0.f, 1.f);

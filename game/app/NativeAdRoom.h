@@ -1,6 +1,7 @@
 // Keeps what a screen shows over the native ad in the room above the ad's place: the element's
 // content (its visible children, or itself when it draws) is moved up, and scaled down when the
-// room is too low for it, so that no control sits under the ad card at any screen shape.
+// room is too low for it, so that no control sits under the ad card at any screen shape. Without
+// the card the room is the screen: content taller than it is scaled down to fit.
 #pragma once
 
 #include <string>
@@ -19,6 +20,8 @@ class NativeAdRoom : public engine::Component {
   // Puts a room on the element (once); children named in ignore (decoration that may reach
   // under the card, a glow say) are left out of what must fit.
   static NativeAdRoom* Keep(engine::Object* element, std::vector<std::string> ignore = {});
+  // The same for a screen shown without the ad: the room is the whole screen.
+  static NativeAdRoom* KeepOnScreen(engine::Object* element, std::vector<std::string> ignore = {});
 
   // The native card's top edge as a fraction of the main interface's height (0 without ads).
   static float AdTopFraction();
@@ -30,6 +33,7 @@ class NativeAdRoom : public engine::Component {
 
  private:
   std::vector<std::string> ignore_;
+  bool aboveAd_ = true;
   engine::Vec2 basePos_{};
   bool based_ = false;
 };
