@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchGame.h"
 #include "bridge/java/JavaEnv.h"
 #include "engine/App.h"
 #include "engine/HttpClient.h"
@@ -37,7 +38,7 @@ struct Device {
     base = fs::temp_directory_path() / "rollpaint-bench-coldstart";
     fs::remove_all(base);
     services = std::make_unique<services::ServicesServer>(
-        services::ServicesOptions{.dataDir = (base / "services").string()});
+        HeadlessServicesOptions((base / "services").string()));
     services->Start();
     // The first start signs the device in; every measured start after it is a returning one.
     auto app = Launch();
@@ -57,10 +58,7 @@ struct Device {
   std::unique_ptr<engine::App> Launch() {
     auto app = std::make_unique<engine::App>(
         engine::AppOptions{.persistentDir = (base / "device").string()});
-    const std::string url = services->BaseUrl();
-    for (const char* key :
-         {"formalUrl", "_resUrl", "antiAddictionUrl", "adNetworkUrl", "wechatServiceUrl"})
-      app->OverrideSetting(key, url);
+    PointGameAtServices(*app, services->BaseUrl());
     bridge::java::JavaEnv::Get();
     LaunchGame(*app);
     return app;

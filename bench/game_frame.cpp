@@ -22,11 +22,12 @@
 #include <utility>
 #include <vector>
 
+#include "BenchGame.h"
 #include "bridge/java/JavaEnv.h"
 #include "desktop/AutoPlayer.h"
 #include "engine/App.h"
 #include "engine/HeadlessPacer.h"
-#include "game/app/MainScene.h"
+#include "game/app/GameScenes.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
 #include "game/maze/MazeGameManager.h"
@@ -68,20 +69,18 @@ struct Session {
   Session() {
     const fs::path base = fs::temp_directory_path() / "rollpaint-bench-gameframe";
     fs::remove_all(base);
-    services::ServicesServer server(
-        services::ServicesOptions{.dataDir = (base / "services").string()});
+    services::ServicesServer server(HeadlessServicesOptions((base / "services").string()));
     if (!server.Start()) {
       error = "the stand-in services did not start";
       return;
     }
     {
       engine::App app(engine::AppOptions{.persistentDir = (base / "device").string()});
-      for (const char* key : {"formalUrl", "_resUrl", "antiAddictionUrl"})
-        app.OverrideSetting(key, server.BaseUrl());
+      PointGameAtServices(app, server.BaseUrl());
       // As in the desktop game: the journals that only tests read are not kept.
       bridge::java::JavaEnv::Get().SetRecording(false);
       app.Audio().SetRecording(false);
-      BuildMainScene(app);
+      LaunchGame(app);
       const int levels = LevelsToPlay();
       desktop::AutoPlayer& player = desktop::AutoPlayer::Install(app, levels);
       player.printStages = false;

@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
 #include "bridge/java/JavaEnv.h"
 #include "desktop/AutoPlayer.h"
 #include "engine/App.h"
 #include "engine/HeadlessPacer.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlTextMeasurer.h"
-#include "game/app/MainScene.h"
+#include "game/app/GameScenes.h"
 #include "game/app/gameRoot.h"
 #include "game/maze/MazeGameManager.h"
 #include "services/ServicesServer.h"
@@ -43,19 +44,18 @@ struct Game {
   Game() {
     fs::remove_all(base);
     server = std::make_unique<services::ServicesServer>(
-        services::ServicesOptions{.dataDir = (base / "services").string()});
+        HeadlessServicesOptions((base / "services").string()));
     if (!server->Start()) {
       error = "the stand-in services did not start";
       return;
     }
     app = std::make_unique<engine::App>(engine::AppOptions{
         .persistentDir = (base / "device").string(), .screenWidth = 1080, .screenHeight = 1920});
-    for (const char* key : {"formalUrl", "_resUrl", "antiAddictionUrl"})
-      app->OverrideSetting(key, server->BaseUrl());
+    PointGameAtServices(*app, server->BaseUrl());
     bridge::java::JavaEnv::Get().SetRecording(false);
     app->Audio().SetRecording(false);
     engine::sdl::SdlTextMeasurer::Install(*app);
-    BuildMainScene(*app);
+    LaunchGame(*app);
     desktop::AutoPlayer& player = desktop::AutoPlayer::Install(*app, 1000);
     player.printStages = false;
     pacer = std::make_unique<engine::HeadlessPacer>(*app);

@@ -28,6 +28,7 @@
 #include "game/app/QuitGame.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
+#include "game/app/UINetErr.h"
 #include "game/app/UITextHint.h"
 #include "game/app/gameRoot.h"
 #include "game/maze/LevelManager.h"
@@ -77,6 +78,26 @@ bool GameScreenUp() {
   return PanelOpen("gameUI");
 }
 
+// A network failure the game tells the player about, read from the screen's own text: the
+// login screen's tip, the toast, the tip popup or the network-error dialog; "" while none shows.
+std::string NetworkMessageShown() {
+  auto network = [](const engine::ui::Text* t) {
+    return t && t->text.find("网络异常") != std::string::npos;
+  };
+  if (LoginUI* login = LoginUI::inst; login && Shown(login->tips_Obj) && network(login->tips_Text))
+    return login->tips_Text->text;
+  if (UITextHint* hint = UITextHint::inst; hint && Shown(&hint->GetObject()))
+    for (const engine::ui::Text* t : {hint->topTxtLabel, hint->centerTxtLabel})
+      if (network(t)) return t->text;
+  if (TipsUI* tips = TipsUI::inst;
+      tips && tips->visible && Shown(&tips->GetObject()) && network(tips->contentTextLabel))
+    return tips->contentTextLabel->text;
+  if (UINetErr* dialog = UINetErr::inst;
+      dialog && Shown(&dialog->GetObject()) && network(dialog->txtNetworkError))
+    return dialog->txtNetworkError->text + (dialog->txt2 ? " " + dialog->txt2->text : "");
+  return "";
+}
+
 }  // namespace
 
 AutoPlayer& AutoPlayer::Install(engine::App& app, int levels) {
@@ -87,9 +108,22 @@ AutoPlayer& AutoPlayer::Install(engine::App& app, int levels) {
 
 void AutoPlayer::Start() {
   StartRoutine(Play());
+  StartRoutine(WatchNetworkMessages());
+}
+
+engine::Routine AutoPlayer::WatchNetworkMessages() {
+  while (!failed && !finished) {
+    // A network failure the player is told about ends the demo: it would get no further.
+    if (const std::string message = NetworkMessageShown(); !message.empty()) {
+      Fail(fmt::format("the game says \"{}\" (the last stage: {})", message, lastStage));
+      co_return;
+    }
+    co_await engine::NextFrame();
+  }
 }
 
 void AutoPlayer::Stage(const std::string& text) {
+  lastStage = text;
   if (!printStages) return;
   std::printf("autoplay [%6.2f s]: %s\n", static_cast<double>(GetApp().Time()), text.c_str());
   std::fflush(stdout);
@@ -196,6 +230,7 @@ engine::Routine AutoPlayer::Play() {
     if (failed) co_return;
   }
   Stage(fmt::format("done: {} levels played", levelsWon));
+  finished = true;
   QuitGame::ExitGameConfirm("");
 }
 

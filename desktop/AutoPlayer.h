@@ -37,6 +37,10 @@ class AutoPlayer : public engine::Component {
   // Levels won so far, and whether a stage was not reached in time.
   int levelsWon = 0;
   bool failed = false;
+  // Every stage was reached: the demo ended by itself.
+  bool finished = false;
+  // The last stage printed (or that would have been printed).
+  std::string lastStage;
   // The level list ended before the demo had played its levels.
   bool listEnded = false;
   // The login screen was shown (a new or signed-out player), and the game screen was reached.
@@ -79,6 +83,8 @@ class AutoPlayer : public engine::Component {
   void Start() override;
 
  private:
+  // Fails the demo as soon as the game shows a network failure, printing its text.
+  engine::Routine WatchNetworkMessages();
   engine::Routine Play();
   // The splash step: watches the splash scene until its phase is over, it has handed off to
   // the main scene and its ad has gone, printing each of these.

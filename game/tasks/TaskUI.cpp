@@ -16,6 +16,7 @@
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/MusicManager.h"
+#include "game/app/NativeAdRoom.h"
 #include "game/app/PanelTemplate.h"
 #include "game/app/UIMain.h"
 #include "game/player/UserDataStorage.h"
@@ -94,6 +95,9 @@ std::optional<std::vector<int32_t>> TaskUI::ParseClaimList(const std::string& te
 
 void TaskUI::Awake() {
   UIPanel<TaskUI>::Awake();
+  // The panel is taller than a 3:4 screen: it is kept inside the screen, scaled down there.
+  // (The lists scroll inside the panel: their content is not what must fit.)
+  NativeAdRoom::KeepOnScreen(FindObject("panel"), {"taskList", "achieveList"});
   taskTip = FindObject("taskTip");
   achieveTip = FindObject("achieveTip");
   dailyBtn = Find<engine::ui::Button>("dailyBtn");

@@ -355,6 +355,8 @@ struct ConfigCase {
   bool raw;
   const char* refusalNames;  // "" when accepted
 };
+// The case's name in the test list, not its bytes.
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 
 class ConfigConsoleTest : public ConsoleTest, public ::testing::WithParamInterface<ConfigCase> {};
 

@@ -6,6 +6,7 @@
 
 #include "DayWorld.h"
 #include "game/maze/GameUI.h"
+#include "support/ScreenShapes.h"
 #include "support/ScreenshotTest.h"
 
 namespace {
@@ -78,6 +79,35 @@ TEST_F(DayScreenshot, ThePiggyBankShowsWhatTodayPutAsideUntilTomorrow) {
   const auto button = w.Box("getButton");
   EXPECT_GT(Count(*png, button, Grey), Area(button) / 2);
   EXPECT_EQ(Count(*png, button, Gold), 0);
+}
+
+// The check-in and both piggy-bank views at each phone shape, with the interface's reference
+// size the start-up gives it: every button on the screen and apart from the others (pictures
+// daily_checkin_SHAPE, piggy_take_SHAPE, piggy_today_SHAPE).
+TEST_F(DayScreenshot, TheCheckInAndThePiggyBankHoldAtEveryScreenShape) {
+  for (const testing_support::ScreenShape& shape : testing_support::kScreenShapes) {
+    SCOPED_TRACE(shape.name);
+    {
+      DayWorld w({}, shape.w, shape.h);
+      w.main->init();
+      w.record->checkInDays = 17;
+      w.daily->InitDailyUI("manual");
+      w.app.StepSeconds(3.2f, day_test::kDt);
+      testing_support::ExpectButtonsInsideAndApart(*w.Element("dailyUI"), *w.ui);
+      EXPECT_TRUE(w.Shoot(std::string("daily_checkin_") + shape.name + ".png"));
+    }
+    for (const bool take : {true, false}) {
+      DayWorld w({}, shape.w, shape.h);
+      w.main->init();
+      w.Piggy(take ? 1949 : 0, take ? 0 : 312);
+      w.piggy->InitPuggyBankUI(take ? "auto" : "manual");
+      w.piggy->SetCountDown("13:52:07");
+      w.app.StepSeconds(2.2f, day_test::kDt);
+      testing_support::ExpectButtonsInsideAndApart(*w.Element("piggyUI"), *w.ui);
+      EXPECT_TRUE(
+          w.Shoot(std::string(take ? "piggy_take_" : "piggy_today_") + shape.name + ".png"));
+    }
+  }
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ struct DayWorld : testing_support::World {
   PiggyBankUI* piggy = nullptr;
   RedEnvelopeUI* packet = nullptr;
 
-  explicit DayWorld(testing_support::WorldOptions options = {})
+  explicit DayWorld(testing_support::WorldOptions options = {}, int w = 720, int h = 1280)
       : World(
-            options.Screen(720, 1280)
+            options.Screen(w, h)
                 .ScriptedServer()
                 .Services(testing_support::kServerServices | testing_support::kMusicManager)
                 // 2026-06-15 10:00 on the device's clock.

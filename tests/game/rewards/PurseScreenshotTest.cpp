@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "PurseWorld.h"
+#include "support/ScreenShapes.h"
 #include "support/ScreenshotTest.h"
 
 namespace {
@@ -145,6 +146,48 @@ TEST_F(PurseScreenshot, TheSuccessPopupShowsOverTheDimmedWallet) {
   EXPECT_GT(Count(*png, panel, Light), Area(panel) / 2);
   // The wallet's red card under the dim is darker than without it.
   EXPECT_EQ(Count(*png, w.Box("balanceCard"), Red), 0);
+}
+
+// The wallet, the captcha and the records at each phone shape, with the interface's reference
+// size the start-up gives it: every button on the screen and apart from the others (pictures
+// purse_wallet_SHAPE, purse_captcha_SHAPE, purse_records_SHAPE).
+TEST_F(PurseScreenshot, TheWalletItsCaptchaAndTheRecordsHoldAtEveryScreenShape) {
+  for (const testing_support::ScreenShape& shape : testing_support::kScreenShapes) {
+    SCOPED_TRACE(shape.name);
+    {
+      PurseWorld w(shape.w, shape.h);
+      w.main->init();
+      w.OpenWithSmallTier(4000);
+      testing_support::ExpectButtonsInsideAndApart(*w.Element("purseUI"), *w.ui);
+      EXPECT_TRUE(w.Shoot(std::string("purse_wallet_") + shape.name + ".png"));
+    }
+    {
+      PurseWorld w(shape.w, shape.h);
+      w.main->init();
+      w.ShowCaptcha("0.62");
+      // The captcha is dragged, not tapped: its card and the slider's track are on the screen.
+      testing_support::ExpectInsideScreen(*w.Element("verificationUI/panel"), *w.ui);
+      EXPECT_TRUE(w.Shoot(std::string("purse_captcha_") + shape.name + ".png"));
+    }
+    {
+      PurseWorld w(shape.w, shape.h);
+      w.main->init();
+      Json rows = Json::array();
+      for (int k = 0; k < 5; ++k)
+        rows.push_back({{"bizDate", "2026-06-15"},
+                        {"cashAmount", 0.3},
+                        {"transferStatusDesc", "已到账"},
+                        {"remark", "提现成功"},
+                        {"dateTimes", "2026-06-15 10:0" + std::to_string(k) + ":00"}});
+      w.server->Answer(
+          "/account/withdraw/list", 6000,
+          Json{{"records", rows}, {"size", 5}, {"current", 1}, {"pages", 2}, {"total", 7}});
+      w.records->InitWithdrawalsUI();
+      ASSERT_TRUE(w.Settle());
+      testing_support::ExpectButtonsInsideAndApart(*w.Element("withdrawsUI"), *w.ui);
+      EXPECT_TRUE(w.Shoot(std::string("purse_records_") + shape.name + ".png"));
+    }
+  }
 }
 
 }  // namespace

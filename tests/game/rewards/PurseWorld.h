@@ -45,10 +45,10 @@ struct PurseWorld : testing_support::World {
   WithdrawalsUI* records = nullptr;
   VerificationUI* captcha = nullptr;
 
-  PurseWorld()
+  explicit PurseWorld(int w = 720, int h = 1280)
       : World(
             testing_support::WorldOptions()
-                .Screen(720, 1280)
+                .Screen(w, h)
                 .ScriptedServer()
                 .Services(testing_support::kServerServices)
                 // 2026-06-15 10:00 on the device's clock.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TaskWorld.h"
+#include "support/ScreenShapes.h"
 #include "support/ScreenshotTest.h"
 
 namespace {
@@ -69,6 +70,22 @@ TEST_F(TaskScreenshot, TheAchievementTabShowsEachLadderAtItsNextTarget) {
             Area(w.Box(TaskWorld::AchievePath(3, "getBtn"))) / 3);
   EXPECT_GT(Count(*png, w.Box(TaskWorld::AchievePath(0, "gotoBtn")), Orange),
             Area(w.Box(TaskWorld::AchievePath(0, "gotoBtn"))) / 3);
+}
+
+// Both tabs at each phone shape, with the interface's reference size the start-up gives it:
+// every button on the screen and apart from the others (pictures task_{daily,achievements}_SHAPE).
+TEST_F(TaskScreenshot, BothTabsHoldAtEveryScreenShape) {
+  for (const testing_support::ScreenShape& shape : testing_support::kScreenShapes) {
+    SCOPED_TRACE(shape.name);
+    TaskWorld w(shape.w, shape.h);
+    w.main->init();
+    MidDay(w);
+    testing_support::ExpectButtonsInsideAndApart(*w.Element("taskUI"), *w.ui);
+    EXPECT_TRUE(w.Shoot(std::string("task_daily_") + shape.name + ".png"));
+    w.Tap("achieveBtn");
+    testing_support::ExpectButtonsInsideAndApart(*w.Element("taskUI"), *w.ui);
+    EXPECT_TRUE(w.Shoot(std::string("task_achievements_") + shape.name + ".png"));
+  }
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ struct TaskWorld : testing_support::World {
   PiggyBankUI* piggy = nullptr;
   RedEnvelopeUI* packet = nullptr;
 
-  TaskWorld()
+  explicit TaskWorld(int w = 720, int h = 1280)
       : World(
             testing_support::WorldOptions()
-                .Screen(720, 1280)
+                .Screen(w, h)
                 .CaptureLog()
                 .ScriptedServer()
                 .Services(testing_support::kServerServices | testing_support::kMusicManager)
