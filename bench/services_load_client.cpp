@@ -7,7 +7,6 @@
 //   bench_services_load_client --url http://127.0.0.1:PORT --connections 128 --seconds 10
 //   bench_services_load_client --static http://127.0.0.1:PORT/update.json --connections 128
 #include <curl/curl.h>
-#include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoadProgram.h"
 #include "ServicesBenchKey.h"
 #include "services/Crypto.h"
 
@@ -208,12 +208,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Clock::time_point sentAt_;
 };
 
-double Percentile(std::vector<double>& sorted, double p) {
-  if (sorted.empty()) return 0;
-  auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1));
-  return sorted[at];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,11 +224,7 @@ int main(int argc, char** argv) {
   cli.add_option("--settings", settingsFile, "the services' settings (package id, key orders)");
   CLI11_PARSE(cli, argc, argv);
 
-  rlimit files{};
-  if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
-  }
+  LoadProgram::RaiseFileLimit();
   Target target;
   std::string base;
   if (!SplitUrl(staticUrl.empty() ? url : staticUrl, target.host, target.port, target.path)) {
@@ -300,7 +290,8 @@ int main(int argc, char** argv) {
   std::printf(
       "connections=%d requests=%zu rps=%.0f p50_ms=%.2f p99_ms=%.2f max_ms=%.2f errors=%lld "
       "starved=%ld\n",
-      connections, all.size(), static_cast<double>(all.size()) / elapsed, Percentile(all, 0.5),
-      Percentile(all, 0.99), all.empty() ? 0.0 : all.back(), errors, static_cast<long>(starved));
+      connections, all.size(), static_cast<double>(all.size()) / elapsed,
+      LoadProgram::Percentile(all, 0.5), LoadProgram::Percentile(all, 0.99),
+      all.empty() ? 0.0 : all.back(), errors, static_cast<long>(starved));
   return 0;
 }

@@ -12,8 +12,6 @@
 //                          --settings SERVICES_SETTINGS (--database URL | --data DIR)
 //
 // Prints one line: requests, requests/s, latency p50/p99/max, errors, and the audit.
-#include <sys/resource.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
@@ -32,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoadProgram.h"
 #include "ServicesBenchKey.h"
 #include "services/Crypto.h"
 #include "services/Storage.h"
@@ -276,11 +275,6 @@ class Player {
   unsigned long long nonce_ = 0;
 };
 
-double Percentile(const std::vector<double>& sorted, double p) {
-  if (sorted.empty()) return 0;
-  return sorted[static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1))];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -296,11 +290,7 @@ int main(int argc, char** argv) {
   cli.add_option("--data", dataDir, "the services' data folder (SQLite), for the audit");
   CLI11_PARSE(cli, argc, argv);
 
-  rlimit files{};
-  if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
-  }
+  LoadProgram::RaiseFileLimit();
   std::ifstream in(settingsFile);
   const json doc = json::parse(in, nullptr, false);
   if (!doc.is_object() || !doc.contains("withdrawTiers") || doc["withdrawTiers"].empty()) {
@@ -374,7 +364,7 @@ int main(int argc, char** argv) {
       "granted=%lld withdrawals=%lld audit=%s lost_documents=%lld unbalanced=%lld "
       "mismatched=%lld paid_twice=%lld not_signed_in=%lld\n",
       players, latencies.size(), static_cast<double>(latencies.size()) / elapsed,
-      Percentile(latencies, 0.5), Percentile(latencies, 0.99),
+      LoadProgram::Percentile(latencies, 0.5), LoadProgram::Percentile(latencies, 0.99),
       latencies.empty() ? 0.0 : latencies.back(), errors, granted, withdrawals,
       passed ? "passed" : "FAILED", lost, unbalanced, mismatched, doublePaid, unsigned_);
   return passed ? 0 : 1;

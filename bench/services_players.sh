@@ -12,7 +12,9 @@
 # Each service process is pinned to RP_BENCH_CPUS_PER_PROCESS cores of its own (default 1, 0
 # for none), as if each had a small machine of its own; the database, haproxy and the players
 # share the other cores. The PostgreSQL cluster keeps its defaults: every commit is flushed to
-# disk before it is acknowledged. Needs postgresql, haproxy (scripts/bootstrap) and jq.
+# disk before it is acknowledged. RP_CLUSTER_FAST=async acknowledges commits before their flush,
+# RP_CLUSTER_FAST=1 flushes nothing (see services/deploy/local_cluster.sh): what the flushes cost,
+# on a throwaway cluster only. Needs postgresql, haproxy (scripts/bootstrap) and jq.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -30,7 +32,13 @@ jq '.adNetwork.minWatchSeconds = 0 | .secondsPerLevel = 0 |
                        "requiredLevel": 0}]' \
   "$root/data/services/settings.json" > "$work/settings.json"
 
+case "${RP_CLUSTER_FAST:-}" in
+  "") flushes="every commit flushed before it is acknowledged" ;;
+  async) flushes="commits acknowledged before their flush (synchronous_commit off)" ;;
+  *) flushes="no flushes (fsync, synchronous_commit and full_page_writes off)" ;;
+esac
 echo "$players players, $seconds s each, $cpus cores per service process ($(nproc) in all)"
+echo "PostgreSQL: $flushes"
 printf '%-10s %-9s %9s %8s %8s %8s %7s %9s %12s %7s\n' backend processes 'req/s' p50_ms \
   p99_ms max_ms errors grants withdrawals audit
 run() { # backend processes

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -243,28 +244,33 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Write(ApiReply::Error(code, msg, status), false, false);
   }
 
+  // The reply's head is printed into a buffer the connection keeps (its capacity stays from one
+  // reply to the next) and sent with the body in one gathered write: a reply allocates nothing
+  // of its own in the front, where the header fields of a Beast message each took an allocation
+  // and its serializer a good part of the I/O threads' time.
   void Write(const ApiReply& reply, bool keepAlive, bool head) {
     if (phase_ == Phase::kClosed) return;
-    response_ = {};
-    response_.version(11);
-    response_.result(static_cast<unsigned>(reply.httpStatus));
-    response_.set(http::field::content_type, kJsonType);
-    response_.set(http::field::date, state_->date());
-    for (const auto& [name, value] : reply.headers) response_.insert(name, value);
-    response_.keep_alive(keepAlive && !state_->stopping);
-    std::string body = reply.Body();
-    if (head) {
-      response_.content_length(body.size());
-    } else {
-      response_.body() = std::move(body);
-      response_.prepare_payload();
+    keepAlive_ = keepAlive && !state_->stopping;
+    body_ = reply.Body();
+    const auto status = static_cast<http::status>(reply.httpStatus);
+    head_.assign("HTTP/1.1 ");
+    head_.append(std::to_string(reply.httpStatus)).append(" ");
+    head_.append(http::obsolete_reason(status)).append("\r\n");
+    head_.append("Content-Type: ").append(kJsonType).append("\r\n");
+    head_.append("Date: ").append(state_->date()).append("\r\n");
+    for (const auto& [name, value] : reply.headers) {
+      head_.append(name).append(": ").append(value).append("\r\n");
     }
+    if (!keepAlive_) head_.append("Connection: close\r\n");
+    head_.append("Content-Length: ").append(std::to_string(body_.size())).append("\r\n\r\n");
+    if (head) body_.clear();
+    const std::array<net::const_buffer, 2> parts{net::buffer(head_), net::buffer(body_)};
     stream_.expires_after(state_->limits.writeTimeout);
-    http::async_write(stream_, response_,
-                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                        if (ec || !self->response_.keep_alive()) return self->Close();
-                        self->WaitForRequest();
-                      });
+    net::async_write(stream_, parts,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (ec || !self->keepAlive_) return self->Close();
+                       self->WaitForRequest();
+                     });
   }
 
   void Close() {
@@ -280,7 +286,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::string_body> response_;
+  std::string head_;  // the reply being written: its status line and header fields
+  std::string body_;
+  bool keepAlive_ = true;
   Phase phase_ = Phase::kIdle;
 };
 

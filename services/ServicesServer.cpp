@@ -117,10 +117,12 @@ bool ServicesServer::Start() {
   const int ioThreads = options_.ioThreads > 0       ? options_.ioThreads
                         : impl->storage->ReadsWait() ? std::clamp(Cores() / 2, 1, 8)
                                                      : std::clamp(Cores() * 2 / 3, 1, 16);
-  // Workers on a database server mostly wait for its answers: a few per core then.
-  const int perCore = impl->storage->ReadsWait() ? 8 : 1;
-  const int workers =
-      options_.workerThreads > 0 ? options_.workerThreads : std::max(4, perCore * Cores());
+  // Workers on a database server mostly wait for its answers, so they are counted by the
+  // requests a process has under way, not by its cores: with eight a core, a process on one
+  // core had its players queue for eight workers while the core was half idle.
+  const int workers = options_.workerThreads > 0   ? options_.workerThreads
+                      : impl->storage->ReadsWait() ? std::max(64, 8 * Cores())
+                                                   : std::max(4, Cores());
   impl->front = std::make_unique<HttpFront>(
       [self](ApiRequest request, ApiExchange exchange) {
         self->Answer(std::move(request), std::move(exchange));

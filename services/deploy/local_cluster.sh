@@ -22,7 +22,8 @@
 # COMMAND's status.
 #
 # RP_CLUSTER_FAST=1 starts the database without flushes to disk (postgres_cluster.sh --fast), to
-# see what the flushes cost; never for data that matters.
+# see what the flushes cost; never for data that matters. RP_CLUSTER_FAST=async only acknowledges
+# commits before their flush (postgres_cluster.sh --async-commit).
 #
 # Needs postgresql and haproxy (scripts/bootstrap installs both). PostgreSQL runs as the system
 # user postgres when this runs as root (see postgres_cluster.sh).
@@ -70,8 +71,14 @@ trap 'exit 143' TERM
 ulimit -n "$(ulimit -Hn)"
 
 database=""
+cluster_mode=""
+case "${RP_CLUSTER_FAST:-}" in
+  "") ;;
+  async) cluster_mode=--async-commit ;;
+  *) cluster_mode=--fast ;;
+esac
 if [ "$sqlite" -eq 0 ]; then
-  database="$("$root/services/deploy/postgres_cluster.sh" start "$work/postgres" ${RP_CLUSTER_FAST:+--fast})"
+  database="$("$root/services/deploy/postgres_cluster.sh" start "$work/postgres" $cluster_mode)"
 fi
 
 # The cores: K per process from the top, the rest for everything else.

@@ -2,13 +2,16 @@
 # A throwaway PostgreSQL cluster for the services: made in a temporary folder, listening on a
 # free port of 127.0.0.1 only, with a random password kept in an owner-only pass file.
 #
-#   services/deploy/postgres_cluster.sh start STATE_DIR [--fast]   prints the database address
+#   services/deploy/postgres_cluster.sh start STATE_DIR [--fast|--async-commit]
+#                                                    prints the database address
 #   services/deploy/postgres_cluster.sh stop STATE_DIR
 #
 # start writes STATE_DIR/url (postgresql://rollpaint@127.0.0.1:PORT/rollpaint?passfile=...), the
 # address the services take with --database; the password is only in the pass file. A cluster
 # left by an earlier start on the same STATE_DIR is stopped first. --fast turns off fsync and
-# synchronous commits: for tests, whose cluster is thrown away. stop stops the cluster and
+# synchronous commits: for tests, whose cluster is thrown away. --async-commit only acknowledges
+# commits before their flush (which follows within the WAL writer's 0.2 s): a crash of the
+# database server loses the last moment's commits, never the files; for load measurements. stop stops the cluster and
 # removes its folder.
 #
 # PostgreSQL's servers refuse to run as root. Run as root, the cluster belongs to the system
@@ -17,7 +20,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start|stop STATE_DIR [--fast]" >&2
+  echo "usage: $0 start|stop STATE_DIR [--fast|--async-commit]" >&2
   exit 2
 }
 [ $# -ge 2 ] || usage
@@ -93,6 +96,8 @@ rm -f "$dir/pwfile"
     echo "fsync = off"
     echo "synchronous_commit = off"
     echo "full_page_writes = off"
+  elif [ "$fast" = "--async-commit" ]; then
+    echo "synchronous_commit = off"
   fi
 } >> "$dir/data/postgresql.conf"
 
