@@ -123,6 +123,27 @@ TEST_F(PlayerDocumentsTest, TheDocumentsCarryTheRecordUnderTheirOwnNames) {
   EXPECT_EQ(day["todayTaskRecievedList"], "1,1,0,0,0,0");
 }
 
+// On the same day the count of levels passed carries on; a count that no day can hold (a
+// damaged document) is cut instead of filling the memory.
+TEST_F(PlayerDocumentsTest, TodaysPassedLevelsCarryOnWithinWhatADayCanHold) {
+  struct Case {
+    int64_t stored;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {3, 3},
+      {-5, 0},
+      {2000000000, UserDataStorage::kMaxPassLevelsPerDay},
+      {UserDataStorage::kMaxPassLevelsPerDay, UserDataStorage::kMaxPassLevelsPerDay}};
+  for (const Case& c : cases) {
+    const Json doc = {
+        {"data",
+         {{"todayPassLevelNum", c.stored}, {"userLastLoginDay", UserDataStorage::ServerDay()}}}};
+    ASSERT_TRUE(record->ApplyTemporary(doc.dump())) << c.stored;
+    EXPECT_EQ(record->todayPassLevels.size(), c.kept) << c.stored;
+  }
+}
+
 TEST_F(PlayerDocumentsTest, ReadingDocumentOneCopiesAllButItsWrittenOnlyMembers) {
   record->curLevel_Copy = 7;
   record->totalInterstitialNum = 5;
