@@ -4,9 +4,7 @@
 // applies to a fresh record, and once the one-time rules of a first reading have run (the
 // day's rule, an account for a device without one) it is written back unchanged.
 #include "FuzzSupport.h"
-#include "game/config/configJson.h"
-#include "game/player/DB.h"
-#include "game/player/UserDataStorage.h"
+#include "PlayerWorld.h"
 
 namespace {
 
@@ -25,14 +23,8 @@ constexpr Document kDocuments[] = {
 // The document applied to a fresh record of a fresh world; its text as the record writes it
 // then, or nullopt when it did not apply.
 std::optional<std::string> Applied(const Document& doc, const std::string& text) {
-  auto app = fuzz_support::FreshApp();
-  configJson config;
-  configJson::Use(&config);
-  engine::Object* root = app->CreateObject("gameRoot");
-  DB& db = root->AddComponent<DB>();
-  UserDataStorage& record = root->AddComponent<UserDataStorage>();
-  record.InitUserData();
-  db.initDB();
+  fuzz_support::PlayerWorld world;
+  UserDataStorage& record = *world.record;
   if (!(record.*doc.apply)(text)) return std::nullopt;
   return (record.*doc.text)();
 }

@@ -7,10 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
+#include "PlayerWorld.h"
 #include "game/analytics/CAnalytics.h"
-#include "game/config/configJson.h"
-#include "game/player/DB.h"
-#include "game/player/UserDataStorage.h"
 #include "game/server/NetworkManager.h"
 #include "game/server/webRet.h"
 
@@ -95,26 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto it = parsed.find("customParam"); it != parsed.end()) custom = *it;
   }
 
-  auto app = fuzz_support::FreshApp();
-  configJson config;
-  configJson::Use(&config);
-  engine::Object* root = app->CreateObject("gameRoot");
-  DB& db = root->AddComponent<DB>();
-  CAnalytics& analytics = root->AddComponent<CAnalytics>();
-  analytics.InitAnalytic();
-  NetworkManager& net = root->AddComponent<NetworkManager>();
   CountingScreens screens;
-  net.screens = &screens;
-  net.InitNetworkManager();
-  UserDataStorage& record = root->AddComponent<UserDataStorage>();
-  record.InitUserData();
-  db.initDB();
+  NetworkManager* network = nullptr;
+  fuzz_support::PlayerWorld world([&](engine::Object& root) {
+    root.AddComponent<CAnalytics>().InitAnalytic();
+    network = &root.AddComponent<NetworkManager>();
+    network->screens = &screens;
+    network->InitNetworkManager();
+  });
+  NetworkManager& net = *network;
+  UserDataStorage& record = *world.record;
+  engine::Object* root = world.root;
   record.userCoinsNum = 1234;
   record.userAmount = 0.5f;
   net.needLoadOk = true;
 
   (net.*handler)(state, envelope ? envelope->msg : std::string(), records, custom);
-  app->Step(1.f / 60);
+  world.app->Step(1.f / 60);
 
   if (!webRet::ok(state)) {
     Check(record.userCoinsNum == 1234 && record.userAmount == 0.5f,
