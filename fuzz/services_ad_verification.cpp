@@ -3,25 +3,24 @@
 // id (ad unit, eCPM, issue time, nonce) are sealed as the network would and verify only when
 // each is of its kind and the id is within its lifetime, giving back what was sealed; an id
 // the network issues verifies to its ad unit and eCPM.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <charconv>
 
 #include "FuzzSupport.h"
+#include "SignedIdInput.h"
 #include "services/AdVerificationId.h"
 #include "services/SignedToken.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzz_support::Check;
   using services::AdVerificationId;
-  constexpr long long kNow = 1'800'000'000;
+  constexpr long long kNow = fuzz_support::SignedIdInput::kNow;
   const std::string secret = "ad-network-secret";
-  FuzzedDataProvider in(data, size);
-  const std::string unit = in.ConsumeRandomLengthString(80);
-  const std::string ecpm = in.ConsumeRandomLengthString(20);
-  const long long issuedAt = kNow + in.ConsumeIntegralInRange<long long>(-4000, 100);
-  const std::string nonce = in.ConsumeRandomLengthString(70);
-  const std::string text = in.ConsumeRemainingBytesAsString();
+  const fuzz_support::SignedIdInput in(data, size, 4000);
+  const std::string& unit = in.first;
+  const std::string& ecpm = in.second;
+  const long long issuedAt = in.issuedAt;
+  const std::string& nonce = in.nonce;
+  const std::string& text = in.text;
 
   if (auto v = AdVerificationId::Verify(text, secret, kNow))
     Check(services::SignedToken::Open(text, ':', "rv1", 4, secret).has_value(),

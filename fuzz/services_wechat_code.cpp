@@ -3,9 +3,8 @@
 // nonce) are sealed as WeChat would and verify only when each is of its kind and the code is
 // within its lifetime, giving back the nickname sealed and the account's open id; a code
 // WeChat issues verifies to its account and nickname.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include "FuzzSupport.h"
+#include "SignedIdInput.h"
 #include "services/Crypto.h"
 #include "services/SignedToken.h"
 #include "services/WechatCode.h"
@@ -13,14 +12,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzz_support::Check;
   using services::WechatCode;
-  constexpr long long kNow = 1'800'000'000;
+  constexpr long long kNow = fuzz_support::SignedIdInput::kNow;
   const std::string secret = "wechat-secret";
-  FuzzedDataProvider in(data, size);
-  const std::string account = in.ConsumeRandomLengthString(80);
-  const std::string nickname = in.ConsumeRandomLengthString(80);
-  const long long issuedAt = kNow + in.ConsumeIntegralInRange<long long>(-400, 100);
-  const std::string nonce = in.ConsumeRandomLengthString(70);
-  const std::string text = in.ConsumeRemainingBytesAsString();
+  const fuzz_support::SignedIdInput in(data, size, 400);
+  const std::string& account = in.first;
+  const std::string& nickname = in.second;
+  const long long issuedAt = in.issuedAt;
+  const std::string& nonce = in.nonce;
+  const std::string& text = in.text;
 
   if (WechatCode::Verify(text, secret, kNow))
     Check(services::SignedToken::Open(text, '.', "wx1", 4, secret).has_value(),
