@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string tag = in.ConsumeRandomLengthString(8);
   const std::string secret = in.ConsumeRandomLengthString(40);
   const size_t count = in.ConsumeIntegralInRange<size_t>(0, 6);
-  const size_t maxDigits = in.ConsumeIntegralInRange<size_t>(0, 20);
+  // Up to the 18 digits a long long always holds; the protocol reads at most 12.
+  const size_t maxDigits = in.ConsumeIntegralInRange<size_t>(0, 18);
   std::vector<std::string> fields;
   for (size_t i = 0; i < count; ++i) fields.push_back(in.ConsumeRandomLengthString(24));
   const std::string text = in.ConsumeRemainingBytesAsString();
