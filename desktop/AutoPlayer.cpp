@@ -23,6 +23,7 @@
 #include "engine/ui/UiContext.h"
 #include "game/account/AuditVerification.h"
 #include "game/account/LoginUI.h"
+#include "game/ads/AdsManager.h"
 #include "game/ads/SplashADSample.h"
 #include "game/app/QuitGame.h"
 #include "game/app/TipsUI.h"
@@ -34,9 +35,15 @@
 #include "game/maze/MazeSolver.h"
 #include "game/player/UserDataStorage.h"
 #include "game/rewards/AmountItem.h"
+#include "game/rewards/DailyUI.h"
 #include "game/rewards/MyPurseUI.h"
+#include "game/rewards/PiggyBankUI.h"
+#include "game/rewards/RedEnvelopeUI.h"
 #include "game/rewards/VerificationUI.h"
 #include "game/server/NetworkManager.h"
+#include "game/tasks/AchieveOne.h"
+#include "game/tasks/TaskOne.h"
+#include "game/tasks/TaskUI.h"
 #include "game/util/CFunc.h"
 
 namespace desktop {
@@ -164,9 +171,13 @@ engine::Routine AutoPlayer::Play() {
     co_await FillInRealName();
     if (failed) co_return;
   }
+  co_await StartOfDayRewards();
+  if (failed) co_return;
   while (levelsWon < levels && !failed && !listEnded) co_await PlayLevel();
   if (failed) co_return;
   if (levelsWon > 0) {
+    co_await DayRewards();
+    if (failed) co_return;
     co_await WithdrawSmallestTier();
     if (failed) co_return;
   }
@@ -174,6 +185,8 @@ engine::Routine AutoPlayer::Play() {
   co_await WaitForReplies();
   if (failed) co_return;
   if (UserDataStorage* record = UserDataStorage::inst) {
+    heldBackToday = static_cast<long long>(record->userTodayPiggyNum);
+    Stage(fmt::format("held back today for tomorrow's piggy bank: {} coupons", heldBackToday));
     finalCoins = record->userCoinsNum;
     Stage(fmt::format("final coupon balance: {} ({:.2f} 元)", finalCoins, record->userAmount));
   }
@@ -557,6 +570,165 @@ engine::Routine AutoPlayer::SolveCaptcha() {
   input.FingerUp(0, to);
   co_await engine::NextFrame();
   co_await WaitFor([] { return !PanelOpen("verificationUI"); }, "the captcha to pass");
+}
+
+}  // namespace desktop
+
+namespace desktop {
+
+// ---- the day's rewards: the piggy bank and the check-in at the start, tasks after the levels
+
+namespace {
+
+// The packet just taken was opened and granted: its amount ("" when it was given up).
+std::string GrantedPacket() {
+  RedEnvelopeUI* packet = RedEnvelopeUI::inst;
+  return packet && packet->getObjShown ? packet->getNum_Text : std::string();
+}
+
+// A rewarded video is ready: the player waits for one before opening a packet that needs it.
+bool RewardVideoReady() {
+  return ORBSDK::AdsManager::instance && ORBSDK::AdsManager::instance->IsAvailableRewardVideo();
+}
+
+// A button of the screen on show: the in-level part's or the level select's.
+engine::Object* ScreenButton(const std::string& name) {
+  engine::Object* inLevel = Element("mainGameUi/" + name);
+  return Shown(inLevel) ? inLevel : Element("levelSelectUI/" + name);
+}
+
+}  // namespace
+
+engine::Routine AutoPlayer::StartOfDayRewards() {
+  UserDataStorage* record = UserDataStorage::inst;
+  PiggyBankUI* piggy = PiggyBankUI::inst;
+  if (record && piggy && PanelOpen("piggyUI")) {
+    Stage(fmt::format("piggy bank opened by itself ({}): {} coupons held back yesterday",
+                      piggy->enterMode, piggy->amountText));
+    if (piggy->canRecieve) {
+      const long long before = record->userCoinsNum;
+      co_await Tap(Element("piggyUI/getButton"));
+      co_await WaitFor([piggy] { return !piggy->canRecieve; }, "the piggy bank's take");
+      if (failed) co_return;
+      co_await WaitForReplies();
+      if (failed) co_return;
+      piggyTaken = record->userCoinsNum - before;
+      Stage(fmt::format("piggy bank taken automatically: {} coupons (balance {} -> {})", piggyTaken,
+                        before, record->userCoinsNum));
+    }
+    co_await Tap(Element("piggyUI/bottomCloseBtn"));
+    co_await WaitFor([] { return !PanelOpen("piggyUI"); }, "the piggy bank to close");
+    if (failed) co_return;
+  }
+  if (PanelOpen("dailyUI")) {
+    Stage(fmt::format("check-in opened by itself ({})",
+                      DailyUI::Instance ? DailyUI::Instance->enterMode : std::string()));
+    co_await CheckIn();
+  }
+}
+
+engine::Routine AutoPlayer::CheckIn() {
+  DailyUI* daily = DailyUI::Instance;
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!daily || !record) co_return;
+  if (!daily->checkInEnabled) {
+    Stage("check-in: already checked in today");
+  } else {
+    co_await ClearAds();
+    co_await WaitFor(RewardVideoReady, "a rewarded video for the check-in");
+    if (failed) co_return;
+    co_await Tap(Element("dailyUI/checkInBtn"));
+    co_await WaitFor([] { return PanelOpen("packetUI"); }, "the check-in's red packet");
+    if (failed) co_return;
+    co_await TakePacket();
+    if (failed) co_return;
+    if (record->isTodayCheck) {
+      checkedIn = true;
+      Stage(fmt::format("checked in through its packet ({}): day {} of the 14, {} in all",
+                        GrantedPacket(), DailyUI::CheckedDaysOfCycle(record->checkInDays, true),
+                        record->checkInDays));
+    } else {
+      Stage("check-in not recorded: its packet was not granted");
+    }
+  }
+  co_await ClearAds();
+  co_await Tap(Element("dailyUI/bottomCloseBtn"));
+  co_await WaitFor([] { return !PanelOpen("dailyUI"); }, "the check-in to close");
+}
+
+engine::Routine AutoPlayer::DayRewards() {
+  co_await WaitForReplies();
+  if (failed) co_return;
+  UserDataStorage* record = UserDataStorage::inst;
+  if (!record || !record->hasFristShowAdFree) {
+    Stage("tasks and check-in wait for the free first packet");
+    co_return;
+  }
+  co_await ClearAds();
+  if (!record->isTodayCheck) {
+    co_await Tap(ScreenButton("dailyBtn"));
+    co_await WaitFor([] { return PanelOpen("dailyUI"); }, "the check-in");
+    if (failed) co_return;
+    co_await CheckIn();
+    if (failed) co_return;
+  } else {
+    Stage("check-in: done today already");
+  }
+  co_await ClearAds();
+  co_await Tap(ScreenButton("taskBtn"));
+  co_await WaitFor([] { return PanelOpen("taskUI"); }, "the task panel");
+  if (failed) co_return;
+  co_await ClaimTab(false);
+  if (failed) co_return;
+  co_await Tap(Element("taskUI/achieveBtn"));
+  co_await ClaimTab(true);
+  if (failed) co_return;
+  co_await ClearAds();
+  co_await Tap(Element("taskUI/bottomCloseBtn"));
+  co_await WaitFor([] { return !PanelOpen("taskUI"); }, "the task panel to close");
+}
+
+engine::Routine AutoPlayer::ClaimTab(bool achievements) {
+  TaskUI* tasks = TaskUI::Instance;
+  if (!tasks) co_return;
+  const char* what = achievements ? "achievement" : "daily task";
+  // Each claim is one packet; a row whose packet is not granted stays claimable, so the tab is
+  // left at the first of those.
+  bool tried = false;
+  for (int round = 0; round < 20; ++round) {
+    TaskRow* row = nullptr;
+    if (achievements) {
+      for (AchieveOne* one : tasks->achieveOnes)
+        if (one && one->getShown && !row) row = one;
+    } else {
+      for (TaskOne* one : tasks->taskOnes)
+        if (one && one->getShown && !row) row = one;
+    }
+    if (!row) break;
+    tried = true;
+    const std::string title = row->titleText, progress = row->progressText;
+    const int32_t totalBefore = achievements ? UserDataStorage::inst->totalAchieveGetNum
+                                             : UserDataStorage::inst->totalTaskGetNum;
+    co_await ClearAds();
+    co_await WaitFor(RewardVideoReady, fmt::format("a rewarded video for the {}", what));
+    if (failed) co_return;
+    co_await Tap(&row->getBtn->GetObject());
+    co_await WaitFor([] { return PanelOpen("packetUI"); },
+                     fmt::format("the {}'s red packet", what));
+    if (failed) co_return;
+    co_await TakePacket();
+    if (failed) co_return;
+    const int32_t totalAfter = achievements ? UserDataStorage::inst->totalAchieveGetNum
+                                            : UserDataStorage::inst->totalTaskGetNum;
+    if (totalAfter == totalBefore) {
+      Stage(fmt::format("{} \"{}\" not claimed: its packet was not granted", what, title));
+      break;
+    }
+    (achievements ? achievementsClaimed : tasksClaimed) += 1;
+    Stage(fmt::format("{} \"{}\" ({}) claimed through its packet: {}", what, title, progress,
+                      GrantedPacket()));
+  }
+  if (!tried) Stage(fmt::format("no {} to claim", what));
 }
 
 }  // namespace desktop

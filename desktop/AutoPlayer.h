@@ -52,6 +52,14 @@ class AutoPlayer : public engine::Component {
   // The splash scene ran before the login screen; the game time its phase took.
   bool sawSplash = false;
   float splashSeconds = 0;
+  // The day's rewards: checked in (today's check-in recorded through its packet), daily tasks and
+  // achievement steps claimed through their packets, the coupons the piggy bank gave at the start
+  // (-1: none taken) and what today's packets held back for tomorrow's (-1: not read).
+  bool checkedIn = false;
+  int tasksClaimed = 0;
+  int achievementsClaimed = 0;
+  long long piggyTaken = -1;
+  long long heldBackToday = -1;
   // The review build asked for the real name and the test identity was accepted.
   bool passedRealName = false;
   // The adult test identity the demo types into the real-name form: a valid number (born
@@ -81,6 +89,17 @@ class AutoPlayer : public engine::Component {
   // wallet from the game screen, taps the tier, drags the captcha's slider until the piece
   // covers the hole and prints what was withdrawn; otherwise says why not.
   engine::Routine WithdrawSmallestTier();
+  // The day's rewards at the game screen's start: the piggy bank that opened by itself with what
+  // yesterday's packets held back is taken and closed; the check-in that may follow it (or open
+  // by itself) is done through its packet.
+  engine::Routine StartOfDayRewards();
+  // The day's rewards after the levels: the check-in when it is not done today, then every daily
+  // task and achievement step that can be claimed, each through its red packet, printing each.
+  engine::Routine DayRewards();
+  // In the open check-in panel: checks in through the Daily packet and closes the panel.
+  engine::Routine CheckIn();
+  // In the open task panel: claims the rows of one tab that can be claimed, one by one.
+  engine::Routine ClaimTab(bool achievements);
   // Drags the captcha's handle through the touch input until the piece sits on the hole.
   engine::Routine SolveCaptcha();
   // Waits until no request has been out for half a second of frames.

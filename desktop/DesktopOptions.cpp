@@ -33,6 +33,9 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, char** argv, int& 
   cli.add_option("--autoplay", o.autoplay, "Demo: sign in and play N levels by itself")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", o.seed, "Seed of the random source");
+  cli.add_option("--server-clock-offset", o.serverClockOffset,
+                 "Testing aid: run the embedded services' clock SECONDS ahead (negative: "
+                 "behind); 86400 is the next server day");
   auto* width = cli.add_option("--width", o.width, "Window width in screen units")
                     ->check(CLI::Range(90, 8192));
   auto* height = cli.add_option("--height", o.height, "Window height in screen units")

@@ -22,6 +22,9 @@ struct DesktopOptions {
   // Levels the demo plays (it signs in first); unset: no demo, the player plays.
   std::optional<int> autoplay;
   std::optional<uint64_t> seed;
+  // A testing aid: the embedded services' clock runs this many seconds ahead (86400: the next
+  // server day, whose piggy bank holds what today held back).
+  long long serverClockOffset = 0;
   // Window size in screen units; headless runs draw at twice this unless a size was given.
   int width = 540, height = 960;
   bool sizeGiven = false;

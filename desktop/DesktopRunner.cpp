@@ -43,6 +43,7 @@ bool DesktopRunner::StartEmbeddedServices() {
   services::ServicesOptions so;
   so.dataDir = (std::filesystem::path(options_.dataDir) / "services").string();
   so.settingsFile = options_.servicesSettingsFile;
+  so.clockOffsetSeconds = options_.serverClockOffset;
   if (options_.headless) {
     // Headless game time runs ahead of the wall clock, so the ad network waits for no video and
     // the level is not held to the wall clock; the demo of a seed meets the same eCPMs every run.
@@ -88,7 +89,12 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   if (!options_.antiAddictionUrl.empty())
     app_->OverrideSetting("antiAddictionUrl", options_.antiAddictionUrl);
   if (!options_.channel.empty()) app_->OverrideSetting("channelName", options_.channel);
-  if (app_->SettingString("formalUrl").empty() && !StartEmbeddedServices()) return false;
+  if (app_->SettingString("formalUrl").empty()) {
+    if (!StartEmbeddedServices()) return false;
+  } else if (options_.serverClockOffset != 0) {
+    std::fprintf(stderr,
+                 "rollpaint: --server-clock-offset moves only the embedded services' clock\n");
+  }
   // The WeChat service and the ad network are part of the stand-in services.
   for (const char* key : {"adNetworkUrl", "wechatServiceUrl"}) {
     if (app_->SettingString(key).empty())

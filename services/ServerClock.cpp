@@ -16,11 +16,12 @@ std::tm UtcParts(long long unixSeconds) {
 
 }  // namespace
 
-ServerClock::ServerClock(std::function<TimePoint()> source, int utcOffsetMinutes)
-    : source_(std::move(source)), utcOffsetMinutes_(utcOffsetMinutes) {}
+ServerClock::ServerClock(std::function<TimePoint()> source, int utcOffsetMinutes,
+                         std::chrono::seconds shift)
+    : source_(std::move(source)), utcOffsetMinutes_(utcOffsetMinutes), shift_(shift) {}
 
 ServerClock::TimePoint ServerClock::Now() const {
-  return source_ ? source_() : std::chrono::system_clock::now();
+  return (source_ ? source_() : std::chrono::system_clock::now()) + shift_;
 }
 
 long long ServerClock::NowSeconds() const {

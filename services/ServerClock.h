@@ -1,4 +1,5 @@
-// The services' clock: real time or a clock given by tests, with the server day's calendar.
+// The services' clock: real time or a clock given by tests, optionally moved by a fixed shift (a
+// testing aid: the next server day without waiting for it), with the server day's calendar.
 #pragma once
 
 #include <chrono>
@@ -11,8 +12,10 @@ class ServerClock {
  public:
   using TimePoint = std::chrono::system_clock::time_point;
 
-  // An empty source means the system clock; utcOffsetMinutes fixes the server's calendar day.
-  ServerClock(std::function<TimePoint()> source, int utcOffsetMinutes);
+  // An empty source means the system clock; utcOffsetMinutes fixes the server's calendar day;
+  // every reading of the source is moved by shift.
+  ServerClock(std::function<TimePoint()> source, int utcOffsetMinutes,
+              std::chrono::seconds shift = std::chrono::seconds(0));
 
   TimePoint Now() const;
   long long NowSeconds() const;
@@ -27,6 +30,7 @@ class ServerClock {
  private:
   std::function<TimePoint()> source_;
   int utcOffsetMinutes_;
+  std::chrono::seconds shift_;
 };
 
 }  // namespace services

@@ -34,7 +34,8 @@ int Cores() {
 struct ServicesServer::Impl {
   Impl(ServicesSettings s, const ServicesOptions& options, std::unique_ptr<SqliteStorage> db)
       : settings(std::move(s)),
-        clock(options.clock, settings.utcOffsetMinutes),
+        clock(options.clock, settings.utcOffsetMinutes,
+              std::chrono::seconds(options.clockOffsetSeconds)),
         storage(std::move(db)),
         router(*storage, settings, clock),
         gameApi(*storage, settings, clock),

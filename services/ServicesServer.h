@@ -22,6 +22,10 @@ struct ServicesOptions {
   std::string cdnDir;        // folder served as the CDN; empty = <packaged data>/cdn
   // The services' "now"; empty = the system clock. Tests move it to another day or minute.
   std::function<std::chrono::system_clock::time_point()> clock;
+  // A testing aid: the services' clock runs this many seconds ahead of that "now" (behind when
+  // negative), for every service alike: 86400 is the next server day, whose piggy bank holds
+  // what the day before held back, with no need to wait for midnight.
+  long long clockOffsetSeconds = 0;
   // Overrides adNetwork.minWatchSeconds: a headless game's time runs ahead of the wall clock.
   std::optional<double> adMinWatchSeconds;
   // Overrides secondsPerLevel of the plausible level, for the same reason.

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
   app.add_option("--cdn", options.cdnDir, "folder served as the CDN (default: packaged data/cdn)");
   app.add_option("--io-threads", options.ioThreads, "I/O threads (0: by the machine's cores)");
   app.add_option("--workers", options.workerThreads, "worker threads (0: by the machine's cores)");
+  app.add_option("--server-clock-offset", options.clockOffsetSeconds,
+                 "testing aid: run the services' clock SECONDS ahead (negative: behind); 86400 is "
+                 "the next server day");
   CLI11_PARSE(app, argc, argv);
 
   // Every keep-alive connection holds a descriptor: allow as many as the system lets us.

@@ -13,6 +13,9 @@ JavaValue JavaClassStandin::InvokeStatic(const std::string&, const JavaArgs&) {
 JavaValue JavaClassStandin::GetStatic(const std::string&) {
   return {};
 }
+JavaObjectPtr JavaClassStandin::Construct(const JavaArgs&) {
+  return nullptr;
+}
 
 JavaEnv& JavaEnv::Get() {
   if (!instance) {
@@ -69,6 +72,13 @@ JavaValue JavaClass::CallStatic(const std::string& method, JavaArgs args) const 
   env.Record({name_, method, true, args});
   if (JavaClassStandin* c = env.FindClass(name_)) return c->InvokeStatic(method, args);
   return {};
+}
+
+JavaObjectPtr JavaClass::New(JavaArgs args) const {
+  JavaEnv& env = JavaEnv::Get();
+  env.Record({name_, "<init>", true, args});
+  if (JavaClassStandin* c = env.FindClass(name_)) return c->Construct(args);
+  return nullptr;
 }
 
 JavaValue JavaClass::GetStatic(const std::string& field) const {

@@ -21,12 +21,14 @@ struct JavaCall {
   JavaArgs args;
 };
 
-// A stand-in for one Java class: its static methods and static fields.
+// A stand-in for one Java class: its static methods, static fields and constructors.
 class JavaClassStandin {
  public:
   virtual ~JavaClassStandin() = default;
   virtual JavaValue InvokeStatic(const std::string& method, const JavaArgs& args);
   virtual JavaValue GetStatic(const std::string& field);
+  // A new object made with these constructor arguments; null: the constructor threw.
+  virtual JavaObjectPtr Construct(const JavaArgs& args);
 };
 
 class JavaEnv : public engine::Component {

@@ -37,6 +37,9 @@ class JavaClass {
   JavaValue CallStatic(const std::string& method, JavaArgs args = {}) const;
   // Reads a static field of the class.
   JavaValue GetStatic(const std::string& field) const;
+  // Makes an object of the class with the constructor taking these arguments (recorded as the
+  // static call "<init>"); null when the class has no stand-in or refuses the arguments.
+  JavaObjectPtr New(JavaArgs args = {}) const;
 
  private:
   std::string name_;

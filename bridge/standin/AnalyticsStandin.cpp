@@ -1,13 +1,10 @@
 #include "bridge/standin/AnalyticsStandin.h"
 
-#include <openssl/rand.h>
-
-#include <cstdio>
 #include <map>
 
 #include "bridge/standin/AdjustStandin.h"
+#include "bridge/standin/InstallId.h"
 #include "engine/App.h"
-#include "engine/Files.h"
 
 namespace bridge::standin {
 
@@ -46,47 +43,32 @@ nlohmann::ordered_json Properties(const std::string& text) {
 
 }  // namespace
 
-AnalyticsStandin::AnalyticsStandin(std::shared_ptr<AttributionStream> attribution)
-    : attribution_(std::move(attribution)) {}
+AnalyticsStandin::AnalyticsStandin(std::shared_ptr<AttributionStream> attribution,
+                                   std::shared_ptr<JsonLinesLog> stream)
+    : attribution_(std::move(attribution)), stream_(std::move(stream)) {}
 
 java::JavaValue AnalyticsStandin::InvokeStatic(const std::string& method, const java::JavaArgs&) {
   if (method != "instance") return {};
   if (!instance_) {
     engine::App* app = engine::App::Current();
-    instance_ =
-        std::make_shared<AnalyticsObject>(app ? app->PersistentDataPath() : "", attribution_);
+    instance_ = std::make_shared<AnalyticsObject>(app ? app->PersistentDataPath() : "",
+                                                  attribution_, stream_);
   }
   return instance_;
 }
 
 AnalyticsObject::AnalyticsObject(std::string dataFolder,
-                                 std::shared_ptr<AttributionStream> attribution)
+                                 std::shared_ptr<AttributionStream> attribution,
+                                 std::shared_ptr<JsonLinesLog> stream)
     : java::JavaObject(kAnalyticsClass),
       dataFolder_(dataFolder),
-      stream_(dataFolder.empty() ? "" : dataFolder + "/analytics.jsonl"),
+      stream_(std::move(stream)),
       reyun_(std::move(attribution), dataFolder) {}
 
 std::string AnalyticsObject::DistinctId() {
-  if (!distinctId_.empty()) return distinctId_;
-  const std::string path = dataFolder_.empty() ? "" : dataFolder_ + "/analytics_distinct_id";
-  if (!path.empty()) {
-    if (auto stored = engine::files::ReadAll(path); stored && stored->size() == 36) {
-      distinctId_ = *stored;
-      return distinctId_;
-    }
-  }
-  // A random (version 4) UUID, as the analytics client makes one on its first start.
-  unsigned char b[16];
-  if (RAND_bytes(b, sizeof b) != 1) return "";
-  b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
-  b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
-  char text[37];
-  std::snprintf(text, sizeof text,
-                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
-                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
-                b[15]);
-  distinctId_ = text;
-  if (!path.empty()) engine::files::WriteAtomic(path, distinctId_);
+  if (distinctId_.empty())
+    distinctId_ = InstallId::Kept(dataFolder_.empty() ? "" : dataFolder_ + "/analytics_distinct_id",
+                                  InstallId::Form::Uuid);
   return distinctId_;
 }
 
@@ -105,7 +87,7 @@ java::JavaValue AnalyticsObject::Invoke(const std::string& method, const java::J
   line["kind"] = kind.kind;
   if (kind.named && !args.empty()) line["name"] = args.front().AsString();
   if (kind.properties && !args.empty()) line["properties"] = Properties(args.back().AsString());
-  stream_.Append(line);
+  if (stream_) stream_->Append(line);
   return {};
 }
 

@@ -3,7 +3,8 @@
 // the client's identities and super properties) are written to DATA/analytics.jsonl, one line a
 // call with the properties exactly as the game sent them:
 //   {"t":"yyyy-MM-dd HH:mm:ss","kind":"track","name":"...","properties":{...}}
-// The client's distinct id is made once per install and kept in DATA/analytics_distinct_id.
+// The client's distinct id is made once per install and kept in DATA/analytics_distinct_id. The
+// stream is shared with the other analytics client behind the maker's library (ThinkingManager).
 // The library's attribution calls go on to the stand-ins of the SDKs behind it: the Adjust
 // events and network to AdjustStandin, the ReYun calls to ReyunStandin (DATA/attribution.jsonl).
 #pragma once
@@ -22,20 +23,22 @@ inline constexpr const char* kAnalyticsClass = "com.vemora.analytics.Analytics";
 
 class AnalyticsStandin : public java::JavaClassStandin {
  public:
-  // The attribution stream the ReYun calls go to.
-  explicit AnalyticsStandin(std::shared_ptr<AttributionStream> attribution);
+  // The attribution stream the ReYun calls go to, and the analytics stream (analytics.jsonl).
+  AnalyticsStandin(std::shared_ptr<AttributionStream> attribution,
+                   std::shared_ptr<JsonLinesLog> stream);
   java::JavaValue InvokeStatic(const std::string& method, const java::JavaArgs& args) override;
 
  private:
   std::shared_ptr<AttributionStream> attribution_;
+  std::shared_ptr<JsonLinesLog> stream_;
   java::JavaObjectPtr instance_;
 };
 
 // The object behind "instance".
 class AnalyticsObject : public java::JavaObject {
  public:
-  // The stream goes to analytics.jsonl of the data folder.
-  AnalyticsObject(std::string dataFolder, std::shared_ptr<AttributionStream> attribution);
+  AnalyticsObject(std::string dataFolder, std::shared_ptr<AttributionStream> attribution,
+                  std::shared_ptr<JsonLinesLog> stream);
 
  protected:
   java::JavaValue Invoke(const std::string& method, const java::JavaArgs& args) override;
@@ -46,7 +49,7 @@ class AnalyticsObject : public java::JavaObject {
 
   std::string dataFolder_;
   std::string distinctId_;
-  JsonLinesLog stream_;
+  std::shared_ptr<JsonLinesLog> stream_;
   ReyunStandin reyun_;
 };
 

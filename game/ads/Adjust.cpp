@@ -9,6 +9,7 @@
 #include "engine/Object.h"
 #include "game/ads/Analytics.h"
 #include "game/ads/AndroidManager.h"
+#include "game/analytics/BwAnalytics.h"
 #include "game/player/UserData.h"
 #include "game/server/RecordReader.h"
 #include "game/util/Fun.h"
@@ -17,7 +18,11 @@ Adjust* Adjust::instance = nullptr;
 
 namespace {
 constexpr const char* kAdImpressionClass = "com.vemora.analytics.AdjustAdImpressionData";
+// The second analytics bridge's user property of the install's Adjust id.
+std::string AttributionId(const std::string& adid) {
+  return nlohmann::ordered_json{{"attribution_id", adid}}.dump();
 }
+}  // namespace
 
 void Adjust::Awake() {
   if (!RegisterInstance(instance, InstanceRule::KeepFirst)) return;
@@ -88,10 +93,8 @@ void Adjust::InitAdjustWithDeepConversion(const std::string& appToken, int64_t s
   config.SetAttributionChangedDelegate(AttributionHandler);
   Start(config);
   bridge::java::JavaClass(kAdImpressionClass).CallStatic("updateAdImpressionData");
-  if (const std::string adid = GetAdid(); !adid.empty()) {
-    // The second analytics bridge gets the device's Adjust id here:
-    // BwAnalytics::SetUserProperty({"attribution_id": adid}, false).
-  }
+  if (const std::string adid = GetAdid(); !adid.empty())
+    Brightwell::BwAnalytics::SetUserProperty(AttributionId(adid), false);
 }
 
 void Adjust::AttributionHandler(const AdjustAttribution& a) {
@@ -100,8 +103,7 @@ void Adjust::AttributionHandler(const AdjustAttribution& a) {
     if (!a.network.empty()) legacy->userNetworkChannel = a.network;
     if (!a.adid.empty()) legacy->adID = a.adid;
   }
-  // The second analytics bridge gets the same "attribution_id" user property here
-  // (BwAnalytics::SetUserProperty).
+  Brightwell::BwAnalytics::SetUserProperty(AttributionId(a.adid), false);
   ORBSDK::Analytics::SaveAttribution(a.adid);
   ORBSDK::Analytics::SetThinkUserOnce(nlohmann::ordered_json{{"adid", a.adid},
                                                              {"network", a.network},
@@ -111,8 +113,9 @@ void Adjust::AttributionHandler(const AdjustAttribution& a) {
                                                              {"clickLabel", a.clickLabel},
                                                              {"trackerName", a.trackerName},
                                                              {"trackerToken", a.trackerToken}});
-  // ... and the network, ad group, campaign and creative here, in this order
-  // (BwAnalytics::UpdateTrackerNetwork).
+  // Network, ad group, campaign, creative, in this order: the ad group goes where the bridge
+  // names the campaign, as the second client's data has always had it.
+  Brightwell::BwAnalytics::UpdateTrackerNetwork(a.network, a.adgroup, a.campaign, a.creative);
   ORBSDK::Analytics::SetThinkUser(nlohmann::ordered_json{{"adjust_network", a.network},
                                                          {"adjust_canpaign", a.campaign},
                                                          {"adjust_adgroup", a.adgroup},

@@ -21,6 +21,7 @@
 #include "game/ads/CommonUtils.h"
 #include "game/ads/EcpmRules.h"
 #include "game/ads/InterstitialType.h"
+#include "game/analytics/BwAnalytics.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
@@ -32,8 +33,10 @@
 #include "game/player/OnlyOnce.h"
 #include "game/player/UserData.h"
 #include "game/player/UserDataStorage.h"
+#include "game/rewards/DailyUI.h"
 #include "game/rewards/RedEnvelopeUI.h"
 #include "game/server/NetworkManager.h"
+#include "game/tasks/TaskUI.h"
 #include "game/util/CFunc.h"
 #include "game/util/Decimal.h"
 #include "game/util/Fun.h"
@@ -282,17 +285,17 @@ void CVemora::rewardFinish() {
         record->totalTaskGetNum += 1;
         record->SaveUserContentsToNetwork();
       }
-      // The task screen is told here (TaskUI::OnReceivedTask) once it has its claims.
+      if (TaskUI::Instance) TaskUI::Instance->OnReceivedTask();
       break;
     case AdType::Daily:
-      // The check-in screen refreshes here (DailyUI::RefreshDailyUI) once it has its days.
+      if (DailyUI::Instance) DailyUI::Instance->RefreshDailyUI();
       break;
     case AdType::Achieve:
       if (record) {
         record->totalAchieveGetNum += 1;
         record->SaveUserContentsToNetwork();
       }
-      // The task screen is told here (TaskUI::OnReceivedAchieve) once it has its claims.
+      if (TaskUI::Instance) TaskUI::Instance->OnReceivedAchieve();
       break;
     default:
       break;
@@ -918,8 +921,8 @@ void CVemora::InitAdjustByEcpmAndRewardTimes() {
 
 void CVemora::InitThird() {
   inited = true;
-  // The second analytics bridge starts here: BwAnalytics::InitBwAnalytics("Sunvale", the
-  // setting bwAnalyticsAppKey, the setting bwAnalyticsServerUrl).
+  Brightwell::BwAnalytics::InitBwAnalytics("Sunvale", GetApp().SettingString("bwAnalyticsAppKey"),
+                                           GetApp().SettingString("bwAnalyticsServerUrl"));
   Analytics::InitReYunSDK(GetApp().SettingString("reyunAppKey"), GetChannelName());
   StartRoutine(ReyunIdStep());
 }

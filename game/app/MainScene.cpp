@@ -3,6 +3,7 @@
 #include "engine/App.h"
 #include "engine/Object.h"
 #include "game/ads/SplashScene.h"
+#include "game/analytics/lumo/LumoAnalyticsAPI.h"
 #include "game/app/MusicManager.h"
 #include "game/app/QuitGame.h"
 #include "game/app/gameRoot.h"
@@ -27,6 +28,13 @@ gameRoot& BuildMainScene(engine::App& app) {
   rootObj->AddComponent<com::vemora::toolbox::TimerManager>();
   // The interface asks for its sprite atlases by name; the loader answers from the cache.
   rootObj->AddComponent<AtlasLoader>();
+
+  // The analytics client library, when the build places it in the scene (it reports to its
+  // own collector projects; the game's events go through the SDK bridge either way).
+  const nlohmann::json& settings = app.Settings();
+  if (auto lumo = settings.find("lumoAnalytics");
+      lumo != settings.end() && lumo->is_object() && lumo->value("inMainScene", false) == true)
+    app.CreateObject("LumoAnalytics")->AddComponent<LumoAnalytics::LumoAnalyticsAPI>();
 
   QuitGame::Install(app);
   return root;

@@ -14,6 +14,8 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/analytics/lumo/LumoAnalyticsAPI.h"
+#include "game/app/EffectPools.h"
 #include "game/app/LoadingUI.h"
 #include "game/app/NetworkScreens.h"
 #include "game/app/UIMain.h"
@@ -71,6 +73,7 @@ void gameRoot::Start() {
   engine::Object& obj = GetObject();
   obj.AddComponent<WWWRoot>();
   obj.AddComponent<FunManager>();
+  obj.AddComponent<EffectPools>();
   analytic = &obj.AddComponent<CAnalytics>();
   analytic->InitAnalytic();
   webRequest = &obj.AddComponent<CWebRequest>();
@@ -192,6 +195,7 @@ void gameRoot::saveData(bool isQuit) {
 
 void gameRoot::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) saveData(true);
+  if (auto* lumo = LumoAnalytics::LumoAnalyticsAPI::TA_instance) lumo->OnApplicationFocus(hasFocus);
 }
 
 void gameRoot::GetGoogleId(const std::string& id) {

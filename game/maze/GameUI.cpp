@@ -19,6 +19,7 @@
 #include "game/ads/Analytics.h"
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
+#include "game/app/EffectPools.h"
 #include "game/app/MusicManager.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
@@ -125,6 +126,9 @@ void GameUI::InitGameUI(bool shouldCreat) {
   if (UIMain::inst) UIMain::inst->endPos.push_back("level_select");
   if (!shouldCreat) return;
 
+  // Tasks and the check-in wait for the free first packet.
+  ShowTaskButtons(UserDataStorage::inst && UserDataStorage::inst->hasFristShowAdFree);
+
   RefreshUserInfo();
   StartPiggyCountDown();
   RefreshUserAmount(0);
@@ -220,6 +224,11 @@ void GameUI::ShowLevelComplete() {
                                       static_cast<int32_t>(GetApp().Time() - levelStartTime));
   ORBSDK::Analytics::LogReYunEvent("event_5");
   ORBSDK::Analytics::SetThinkTrackEvent("level");
+}
+
+void GameUI::ShowTaskButtons(bool shown) {
+  for (engine::ui::Button* b : {taskBtn, dailyBtn})
+    if (b) b->GetObject().SetActive(shown);
 }
 
 void GameUI::OnClickHome() {
@@ -328,7 +337,7 @@ void GameUI::ShowCountDown() {
   if (piggyBankText) piggyBankText->text = text;
   if (LevelSelectUI* select = LevelSelect(); select && select->piggyTime_Text)
     select->piggyTime_Text->text = text;
-  if (PiggyBankUI::inst) PiggyBankUI::inst->countDownText = text;
+  if (PiggyBankUI::inst) PiggyBankUI::inst->SetCountDown(text);
 }
 
 engine::Routine GameUI::PiggyCountDown() {
@@ -369,7 +378,13 @@ void GameUI::PlayCouponEffect(engine::Object* target, engine::Object* piggyTarge
       {target ? target->Parent() : nullptr, target}, {piggyTarget, piggyTarget}};
   for (auto [parent, to] : flights) {
     if (!parent || !effectPrefab) continue;
-    engine::Object* effect = effectPrefab(parent);
+    engine::Object* effect =
+        EffectPools::inst ? EffectPools::inst->Take(ParticleTarget::kCouponBurst, parent) : nullptr;
+    if (effect) {
+      if (auto* burst = effect->GetComponent<ParticleTarget>()) burst->Restart();
+    } else {
+      effect = effectPrefab(parent);
+    }
     if (!effect) continue;
     if (auto* rt = effect->GetComponent<engine::ui::RectTransform>()) {
       const engine::ui::Placement within = engine::ui::PlacementOf(*parent);

@@ -102,6 +102,9 @@ class GameUI : public UIPanel<GameUI> {
   void NeedRequest();
   // (Re)starts the countdown to the next midnight of the server clock.
   void StartPiggyCountDown();
+  // Shows or hides the task and check-in buttons of the in-level part (shown once the free
+  // first packet has been taken).
+  void ShowTaskButtons(bool shown);
   // A time span as "hh:mm:ss" (the day part left out).
   static std::string FormatCountDown(std::chrono::duration<double> span);
 

@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/app/EffectPools.h"
 
 namespace {
 
@@ -77,7 +78,37 @@ void ParticleTarget::Update() {
       }
     }
   }
-  if (!particles.empty() && AliveCount() == 0) GetApp().Destroy(&GetObject());
+  if (!particles.empty() && AliveCount() == 0) {
+    // Played out: kept for the next burst when the start-up made its pools, else removed.
+    if (EffectPools::inst)
+      EffectPools::inst->Give(kCouponBurst, &GetObject());
+    else
+      GetApp().Destroy(&GetObject());
+  }
+}
+
+namespace {
+// A coupon's flight out of the burst: the i-th of the circle, somewhat off its place.
+engine::Vec2 OutwardVelocity(engine::App& app, int i) {
+  const float angle = 2 * std::numbers::pi_v<float> *
+                      (static_cast<float>(i) + app.Rand().Range(0.f, 0.6f)) / kCoupons;
+  const float v = app.Rand().Range(380.f, 720.f);
+  return {std::cos(angle) * v, std::sin(angle) * v};
+}
+}  // namespace
+
+void ParticleTarget::Restart() {
+  engine::App& app = GetApp();
+  int i = 0;
+  for (Particle& p : particles) {
+    p.velocity = OutwardVelocity(app, i++);
+    p.appearance = app.Time();
+    p.alive = true;
+    if (!p.obj) continue;
+    p.obj->SetActive(true);
+    if (auto* rt = p.obj->GetComponent<engine::ui::RectTransform>()) rt->anchoredPosition = {0, 0};
+  }
+  warned_ = false;
 }
 
 engine::Object* ParticleTarget::CreateCouponBurst(engine::Object* parent) {
@@ -95,10 +126,7 @@ engine::Object* ParticleTarget::CreateCouponBurst(engine::Object* parent) {
     auto& img = coupon->AddComponent<engine::ui::Image>();
     img.raycastTarget = false;
     img.SetSprite("coin");
-    const float angle = 2 * std::numbers::pi_v<float> *
-                        (static_cast<float>(i) + app.Rand().Range(0.f, 0.6f)) / kCoupons;
-    const float v = app.Rand().Range(380.f, 720.f);
-    effect.AddParticle(coupon, {std::cos(angle) * v, std::sin(angle) * v});
+    effect.AddParticle(coupon, OutwardVelocity(app, i));
   }
   return burst;
 }

@@ -38,6 +38,10 @@ class ParticleTarget : public engine::Component {
 
   // The effect template: a burst of coupons with this component, under parent.
   static engine::Object* CreateCouponBurst(engine::Object* parent);
+  // The kind of the burst in the effect pools.
+  static constexpr const char* kCouponBurst = "couponEffect";
+  // A burst taken again from the effect pools: every coupon back at the centre, flying out anew.
+  void Restart();
 
  private:
   bool warned_ = false;

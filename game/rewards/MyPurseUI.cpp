@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/App.h"
-#include "engine/Files.h"
 #include "engine/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -17,8 +16,8 @@
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/MusicManager.h"
+#include "game/app/PanelTemplate.h"
 #include "game/app/UIMain.h"
-#include "game/config/WWWRoot.h"
 #include "game/player/UserDataStorage.h"
 #include "game/rewards/AmountItem.h"
 #include "game/rewards/WithdrawalsUI.h"
@@ -29,31 +28,6 @@ namespace {
 constexpr const char* kPlace = "withdraw";
 constexpr const char* kNotEnoughTip = "余额不足,无法提现!";
 constexpr const char* kNoTimesTip = "当日次数不够";
-
-const nlohmann::json* FindElementLayout(const nlohmann::json& element, const std::string& name) {
-  if (!element.is_object()) return nullptr;
-  if (element.value("name", std::string()) == name) return &element;
-  if (auto kids = element.find("children"); kids != element.end() && kids->is_array())
-    for (const auto& kid : *kids)
-      if (const nlohmann::json* found = FindElementLayout(kid, name)) return found;
-  return nullptr;
-}
-
-// The layout of the tier item template, from the interface resource the wallet was built from
-// (the one the resource queue loaded, else the packaged one); null when neither has it.
-std::optional<nlohmann::json> ItemTemplateLayout(engine::App& app) {
-  std::string text;
-  if (WWWRoot::inst)
-    if (auto bundle = WWWRoot::inst->Get("ui/uimain.ui"); bundle && !bundle->Failed())
-      text = bundle->text();
-  if (text.empty())
-    text = engine::files::ReadAll(app.PackagedDataPath() + "/ui/uimain.ui").value_or("");
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  const nlohmann::json* panel = engine::ui::FindPanelLayout(doc, "purseUI");
-  const nlohmann::json* item = panel ? FindElementLayout(*panel, "amountItem") : nullptr;
-  if (!item) return std::nullopt;
-  return *item;
-}
 
 }  // namespace
 
@@ -105,7 +79,7 @@ void MyPurseUI::CreatItems() {
   hasCreatItem = true;
   std::optional<nlohmann::json> layout;
   if (amountItem) {
-    layout = ItemTemplateLayout(GetApp());
+    layout = PanelTemplate::Layout(GetApp(), "purseUI", "amountItem");
     if (!layout) spdlog::error("wallet: the interface has no tier item template");
   }
   for (size_t i = 0; i < net->withdrawDic->size(); ++i)

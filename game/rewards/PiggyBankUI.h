@@ -1,30 +1,66 @@
-// The piggy-bank panel ("piggyUI"): the coupons held back that can be taken from the next day
-// on. Reached through inst.
+// The piggy-bank panel ("piggyUI"): the coupons held back from yesterday's packets, which can be
+// taken now, or, while there are none, what today's packets have put aside, with the countdown
+// to the next server day. Reached through inst.
 #pragma once
 
 #include <string>
 
+#include "engine/Routine.h"
 #include "game/app/UIPanelBase.h"
+
+namespace engine::ui {
+class Button;
+class Image;
+class Text;
+}  // namespace engine::ui
 
 class PiggyBankUI : public UIPanelBase {
  public:
   PiggyBankUI() : UIPanelBase("piggyUI") {}
   static PiggyBankUI* inst;
 
+  // Seconds after opening until the corner close button appears.
+  static constexpr float kCloseButtonDelay = 2;
+  // Pictures of the take button.
+  static constexpr const char* kCanTake = "recieve_Y";
+  static constexpr const char* kCannotTake = "recoeve_N";
+
   void Awake() override;
 
   // How the panel was opened ("manual", "auto", "achieve").
   std::string enterMode;
+  bool inited = false;
   bool canRecieve = false;
+  // What the panel shows (kept also without a layout): the amount, the countdown written by the
+  // game screen, and the take button's picture.
   std::string amountText;
-  // The countdown to the next midnight, written by the game screen.
   std::string countDownText;
-  // Picture of the take button: "recieve_Y" or "recoeve_N".
-  std::string getBtnImg = "recoeve_N";
+  std::string getBtnImg = kCannotTake;
 
-  // Opens the panel ("manual", "auto", "achieve"). For now it keeps the mode and registers the
-  // panel; the rest of opening comes with the piggy-bank screen.
+  // Elements of the layout (null when the panel runs without one).
+  engine::ui::Text* amountTextLabel = nullptr;
+  engine::ui::Text* countDownTextLabel = nullptr;
+  engine::ui::Text* stateText = nullptr;
+  engine::ui::Text* getLabel = nullptr;
+  engine::ui::Button* getButton = nullptr;
+  engine::ui::Image* getBtnImage = nullptr;
+  engine::ui::Button* closeBtn = nullptr;
+  engine::ui::Button* bottomCloseBtn = nullptr;
+
+  // Opens the panel from that source.
   void InitPuggyBankUI(const std::string& type);
   // Redraws the amount from the last account reply; isGetSucceed follows a take.
   void RefreshPiggBankUI(bool isGetSucceed);
+  // The game screen's countdown to the next server day.
+  void SetCountDown(const std::string& text);
+
+  // Button handlers.
+  void OnClickGet();
+  void OnClickClose();
+
+ private:
+  void WireButtons();
+  engine::Routine RevealCloseButton();
+
+  engine::RoutineId reveal_{};
 };

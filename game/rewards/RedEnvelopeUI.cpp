@@ -264,6 +264,7 @@ void RedEnvelopeUI::FirstPacketGranted() {
     for (engine::ui::Button* b : {select->taskBtn, select->dailyBtn})
       if (b) b->GetObject().SetActive(true);
   }
+  if (GameUI::Instance) GameUI::Instance->ShowTaskButtons(true);
   if (TaskUI::Instance) TaskUI::Instance->CheckState();
 }
 

@@ -370,7 +370,11 @@ void NetworkManager::ReadWithdrawDic(int32_t code, const std::string&,
 
 void NetworkManager::ReadGetPiggyBank(int32_t code, const std::string&, const nlohmann::json&,
                                       const nlohmann::json&) {
-  if (!webRet::ok(code)) return;
+  // A failed take changes nothing; the player may press again once the busy view is gone.
+  if (!webRet::ok(code)) {
+    if (screens) screens->HideLoadUI();
+    return;
+  }
   needRefreshPiggyUI = true;
   needRefreshUserAccount = true;
   GetUserAccountInfo();

@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "desktop/AutoPlayer.h"
-#include "desktop/DesktopRunner.h"
+#include "HeadlessDemo.h"
 #include "game/player/UserDataStorage.h"
 #include "support/TempDir.h"
 
@@ -22,24 +21,18 @@ struct DemoRun {
 };
 
 DemoRun Demo(const std::string& dataDir, const std::string& channel) {
-  desktop::DesktopOptions o;
-  o.headless = true;
-  o.dataDir = dataDir;
-  o.autoplay = 0;
-  o.seed = 7;
+  desktop::DesktopOptions o = demo_test::DemoOptions(dataDir, 0);
   o.channel = channel;
-  desktop::DesktopRunner runner(o);
-  testing::internal::CaptureStdout();
   DemoRun r;
-  r.code = runner.Run();
-  r.out = testing::internal::GetCapturedStdout();
-  if (const desktop::AutoPlayer* demo = runner.Autoplay()) {
-    r.sawSplash = demo->sawSplash;
-    r.splashSeconds = demo->splashSeconds;
-    r.passedRealName = demo->passedRealName;
-    r.reachedGameScreen = demo->reachedGameScreen;
-  }
-  if (UserDataStorage::inst) r.birthday = UserDataStorage::inst->userBirthday;
+  const demo_test::HeadlessDemo run = demo_test::RunDemo(o, [&r](const desktop::AutoPlayer& demo) {
+    r.sawSplash = demo.sawSplash;
+    r.splashSeconds = demo.splashSeconds;
+    r.passedRealName = demo.passedRealName;
+    r.reachedGameScreen = demo.reachedGameScreen;
+    if (UserDataStorage::inst) r.birthday = UserDataStorage::inst->userBirthday;
+  });
+  r.code = run.code;
+  r.out = run.out;
   return r;
 }
 

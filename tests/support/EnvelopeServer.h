@@ -108,6 +108,15 @@ class EnvelopeServer {
     for (const Seen& s : Requests(path)) out.push_back(s.body);
     return out;
   }
+  // One query or form field holding JSON text, read from the requests to a path that carry it,
+  // in order (a player document of "/user/content/update", say).
+  std::vector<nlohmann::json> JsonFields(const std::string& path, const std::string& name) {
+    std::vector<nlohmann::json> out;
+    for (const Seen& s : Requests(path))
+      if (auto it = s.params.find(name); it != s.params.end())
+        out.push_back(nlohmann::json::parse(it->second, nullptr, false));
+    return out;
+  }
   std::string Url(const std::string& path = "") const { return server_.Url(path); }
 
  private:

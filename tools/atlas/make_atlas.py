@@ -506,8 +506,12 @@ def pack(sprites, width, pad=2):
     order = sorted(sprites, key=lambda n: (-sprites[n][0].h, -sprites[n][0].w, n))
     sky = [0] * width
     rects = {}
+    placed = {}  # id of a picture -> its rectangle: names sharing one picture share its pixels
     for name in order:
         img = sprites[name][0]
+        if id(img) in placed:
+            rects[name] = placed[id(img)]
+            continue
         w, h = img.w + pad, img.h + pad
         best = None
         for x in range(0, width - w + 1, 2):
@@ -515,7 +519,7 @@ def pack(sprites, width, pad=2):
             if best is None or top < best[1]:
                 best = (x, top)
         x, top = best
-        rects[name] = (x + pad, top + pad, img.w, img.h)
+        rects[name] = placed[id(img)] = (x + pad, top + pad, img.w, img.h)
         for i in range(x, x + w):
             sky[i] = top + h
     height = max(sky) + pad
@@ -562,6 +566,9 @@ def main():
                                   lip_h=10), (80, 0, 80, 0))
     b["btn_gold"] = (rounded(200, 160, 72, hexc("ffe680"), hexc("f7b52c"), lip=hexc("cf8a17"),
                              lip_h=10, gloss=0.2), (80, 0, 80, 0))
+    # Grey: what cannot be pressed yet (a check-in done, an empty piggy bank).
+    b["btn_disabled"] = (rounded(200, 160, 72, hexc("e9ebf0"), hexc("d5d9e2"), lip=hexc("b9bfcc"),
+                                 lip_h=10), (80, 0, 80, 0))
     b["btn_close"] = (circle_button(120, (0.2, 0.22, 0.3, 0.55), None, close_glyph(120)), (0, 0, 0, 0))
     b["slider_track"] = (rounded(64, 40, 20, hexc("e3e7f0")), (22, 0, 22, 0))
     b["slider_fill"] = (rounded(64, 40, 20, hexc("ffb04a"), hexc("ff6a2f")), (22, 0, 22, 0))

@@ -2,11 +2,13 @@
 // to the piggy-bank button, pulled in after their delay; the packet-fly sound half a second in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "LevelWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/app/EffectPools.h"
 #include "game/maze/ParticleTarget.h"
 
 namespace {
@@ -80,6 +82,34 @@ TEST(CouponEffect, CouponsFlyToTheBalanceAndThePiggyBank) {
     w.app.StepSeconds(2.5f, kDt);
     EXPECT_TRUE(Bursts(*w.ui).empty());
   }
+}
+
+// With the start-up's pools, played-out bursts are kept and the next effect flies them again.
+TEST(CouponEffect, TheNextEffectFliesTheBurstsOfTheLastAgain) {
+  LevelWorld w;
+  EffectPools& pools = w.app.Find("gameRoot")->AddComponent<EffectPools>();
+  w.record->isNewUser = true;
+  w.game->InitGameUI(true);
+  w.app.Step(kDt);
+  w.game->ShowRedPacketEffect();
+  const auto first = Bursts(*w.ui);
+  ASSERT_EQ(first.size(), 2u);
+  w.app.StepSeconds(4, kDt);
+  EXPECT_TRUE(Bursts(*w.ui).empty());
+  EXPECT_EQ(pools.Kept(ParticleTarget::kCouponBurst), 2u);
+  w.game->ShowRedPacketEffect();
+  const auto second = Bursts(*w.ui);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(pools.Kept(ParticleTarget::kCouponBurst), 0u);
+  for (ParticleTarget* b : second) {
+    EXPECT_NE(std::find(first.begin(), first.end(), b), first.end());
+    EXPECT_EQ(b->AliveCount(), b->particles.size());
+  }
+  // They fly out from the middle and arrive again.
+  EXPECT_NEAR(Centre(&second[0]->GetObject()).x, w.Canvas().Size().x / 2, 2);
+  w.app.StepSeconds(4, kDt);
+  EXPECT_TRUE(Bursts(*w.ui).empty());
+  EXPECT_EQ(pools.Kept(ParticleTarget::kCouponBurst), 2u);
 }
 
 TEST(CouponEffect, PullIsTheFractionOfTheRemainingDistance) {

@@ -213,8 +213,9 @@ TEST(GameScreen, ButtonsOpenTheirPanels) {
     w.record->hasFristShowAdFree = true;
     w.game->InitGameUI(true);
     if (!inLevel) {
-      w.main->RemovePanel("dailyUI");  // the automatic check-in of a returning player
-      w.main->RemovePanel("piggyUI");
+      // The automatic check-in of a returning player goes, as a hidden panel does.
+      w.daily->GetObject().SetActive(false);
+      w.piggy->GetObject().SetActive(false);
     }
     w.app.StepSeconds(0.5f, kDt);
     const size_t clicks = w.app.Audio().History().size();
