@@ -68,6 +68,12 @@ for i, record in enumerate(RECORDS):
 # The same records as the JSON text of one (the first byte's second round).
 for i in (2, 3, 11):
     put("records", f"text-{i:02d}", bytes([i + len(RECORDS)]) + compact(RECORDS[i]).encode())
+# Amounts at and beyond a float's range: the largest float reads and writes back as itself, a
+# number past it (or its text) is refused like any value of the wrong kind, never read as infinity.
+for name, amount in (("float-max", 3.4028234663852886e38), ("beyond-float", 1e39),
+                     ("beyond-float-text", "-1e39"), ("beyond-double", "1e400")):
+    edge = dict(RECORDS[3], cashWithdrawAvailable=amount)
+    put("records", f"amount-{name}", bytes([3]) + compact(edge).encode())
 
 
 def envelope(records, code=6000, msg="success", **extra):
