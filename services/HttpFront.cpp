@@ -235,6 +235,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Write(const ApiReply& reply, bool keepAlive, bool head) {
     if (phase_ == Phase::kClosed) return;
+    if (reply.hangUp) return Close();
     response_ = {};
     response_.version(11);
     response_.result(static_cast<unsigned>(reply.httpStatus));

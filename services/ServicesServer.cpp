@@ -43,7 +43,8 @@ struct ServicesServer::Impl {
         wechatApi(*storage, settings),
         adNetworkApi(*storage, settings, options.seed),
         cdn(options.cdnDir.empty() ? std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/cdn"
-                                   : options.cdnDir) {
+                                   : options.cdnDir),
+        faults(options.faults) {
     gameApi.Register(router);
     antiAddictionApi.Register(router);
     wechatApi.Register(router);
@@ -52,6 +53,24 @@ struct ServicesServer::Impl {
 
   // Runs on an I/O thread.
   void Answer(ApiRequest request, ApiExchange exchange) {
+    if (faults) {
+      const FaultInjector::Fault fault = faults->Of(request.path);
+      if (fault == FaultInjector::Fault::kDelay) {
+        // The wait holds a worker, never the I/O thread; the answer is then made as ever.
+        auto held = std::make_shared<std::pair<ApiRequest, ApiExchange>>(std::move(request),
+                                                                         std::move(exchange));
+        return held->second.offload([this, held] {
+          faults->WaitOutDelay(held->first.path);
+          held->second.resume([this, held] { Serve(std::move(held->first), held->second); });
+        });
+      }
+      if (fault != FaultInjector::Fault::kNone)
+        return exchange.respond(FaultInjector::Answer(fault));
+    }
+    Serve(std::move(request), std::move(exchange));
+  }
+
+  void Serve(ApiRequest request, ApiExchange exchange) {
     if ((request.method == "GET" || request.method == "HEAD") && IsCdnPath(request.path)) {
       auto text = cdn.Read(request.path);
       return exchange.respond(text ? ApiReply::File(std::move(*text))
@@ -69,6 +88,7 @@ struct ServicesServer::Impl {
   WechatServiceApi wechatApi;
   AdNetworkApi adNetworkApi;
   CdnFiles cdn;
+  std::shared_ptr<FaultInjector> faults;
   // Last, so it stops (and its workers let go of the members above) first.
   std::unique_ptr<HttpFront> front;
 };
@@ -127,6 +147,8 @@ bool ServicesServer::Start() {
 
 void ServicesServer::Stop() {
   if (!impl_) return;
+  // Answers held back by the fault mode go now, so that stopping waits for none of them.
+  if (impl_->faults) impl_->faults->LiftAll();
   impl_->front->Stop();
   // The store answers what it still holds while the front can take the answers.
   impl_->storage.reset();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "services/FaultInjector.h"
 #include "services/HttpFront.h"
 
 namespace services {
@@ -32,6 +33,9 @@ struct ServicesOptions {
   std::optional<double> secondsPerLevel;
   // Fixes the ad network's eCPM draws (a seeded demo run).
   std::optional<std::uint64_t> seed;
+  // The fault mode (tests only, kept by the caller and set while the services run): the faults
+  // it holds answer in place of their endpoints. Null, as everywhere else: off.
+  std::shared_ptr<FaultInjector> faults;
   int ioThreads = 0;      // 0 = a few, by the machine's cores
   int workerThreads = 0;  // 0 = by the machine's cores
   HttpLimits limits;
