@@ -1,0 +1,193 @@
+// The game against the stand-in services in their fault mode: every endpoint the network manager
+// calls, under every fault (no answer, a late one, HTTP 500, garbage, records of the wrong
+// shape). The game keeps running, never shows coupons the services did not grant, says what it
+// has to say, takes no faulty answer for the real one, and gets the real answer once the fault
+// is lifted.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <tuple>
+
+#include "SignInFixture.h"
+#include "services/FaultInjector.h"
+
+namespace integration {
+namespace {
+
+using Fault = services::FaultInjector::Fault;
+
+constexpr const char* kAccount = "wx_fault_player";
+constexpr const char* kLevelDocument = R"({"levelData":{"curLevel_Copy2":7}})";
+constexpr const char* kFreePacket = "/redPacket/drawAppoint";
+
+const char* const kEndpoints[] = {
+    "/login",
+    "/user/info",
+    "/user/content/info",
+    "/user/content/update",
+    "/account/info",
+    "/account/withdraw/dictionary",
+    "/account/withdraw/list",
+    "/account/withdraw/playList",
+    kFreePacket,
+};
+const Fault kFaults[] = {Fault::kRefuse, Fault::kDelay, Fault::kServerError, Fault::kGarbage,
+                         Fault::kWrongShape};
+
+class FaultInjection : public SignInFixture,
+                       public ::testing::WithParamInterface<std::tuple<const char*, Fault>> {
+ protected:
+  void EditServicesOptions(services::ServicesOptions& options) override {
+    options.faults = faults_;
+    options.ioThreads = 1;
+    options.workerThreads = 2;
+  }
+
+  // The coupons the services hold for the player (none before the first sign-in).
+  long long ServicesCoins() {
+    sqlite3* db = nullptr;
+    long long coins = 0;
+    const std::string path = servicesDir_.Path() + "/services.sqlite3";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT COALESCE(MAX(coin_total), 0) FROM users", -1, &stmt,
+                             nullptr) == SQLITE_OK &&
+          sqlite3_step(stmt) == SQLITE_ROW)
+        coins = sqlite3_column_int64(stmt, 0);
+      sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return coins;
+  }
+  // What the game shows as the player's coupons is never more than the services granted.
+  void CheckCoupons() {
+    const long long shown = record_->userCoinsNum;
+    if (shown > ServicesCoins()) {
+      ADD_FAILURE() << "the game shows " << shown << " coupons, the services hold "
+                    << ServicesCoins();
+    }
+  }
+
+  bool TakeFreePacket() {
+    net_->AddRedPacketToUser(1000);
+    return StepUntil([&] { return Idle() && record_->userCoinsNum > 0; });
+  }
+
+  // Forgets what the endpoint's last answer left, so that Landed tells a new one.
+  void Forget(const std::string& path) {
+    if (path == "/user/info") net_->userInfo.reset();
+    if (path == "/user/content/info") net_->userContent.reset();
+    if (path == "/account/info") record_->userCoinsNum = -1;
+    if (path == "/account/withdraw/dictionary") net_->withdrawDic.reset();
+    if (path == "/account/withdraw/list") net_->withdrawalsRecords.reset();
+    if (path == "/account/withdraw/playList") net_->withdrawPlayLists.reset();
+  }
+  // Calls the endpoint the way the game does.
+  void Act(const std::string& path) {
+    if (path == "/login") net_->WxLogin(WeChatCode(kAccount, "小明"));
+    if (path == "/user/info") net_->GetUserInfo();
+    if (path == "/user/content/info") net_->GetUserContentInfo();
+    if (path == "/user/content/update") net_->SetUserContentInfo(3, kLevelDocument);
+    if (path == "/account/info") net_->GetUserAccountInfo();
+    if (path == "/account/withdraw/dictionary") net_->GetWithdrawDic();
+    if (path == "/account/withdraw/list") net_->GetWithdrawalsRecord(1, 10);
+    if (path == "/account/withdraw/playList") net_->GetWithdrawPlayList();
+    if (path == kFreePacket) net_->AddRedPacketToUser(1000);
+  }
+  // The real answer reached the game (or, for a save, the services).
+  bool Landed(const std::string& path) {
+    if (path == "/login")
+      return net_->loadOkNum >= net_->maxNum && net_->errorNum == 0 && net_->userInfo;
+    if (path == "/user/info") return net_->userInfo.has_value();
+    if (path == "/user/content/info") return net_->userContent.has_value();
+    if (path == "/user/content/update") {
+      auto contents = ServerContents();
+      return contents && contents->content3 == kLevelDocument;
+    }
+    if (path == "/account/info") return record_->userCoinsNum == ServicesCoins();
+    if (path == "/account/withdraw/dictionary")
+      return net_->withdrawDic && !net_->withdrawDic->empty();
+    if (path == "/account/withdraw/list") return net_->withdrawalsRecords.has_value();
+    if (path == "/account/withdraw/playList") return net_->withdrawPlayLists.has_value();
+    if (path == kFreePacket) return record_->userCoinsNum > 0;
+    ADD_FAILURE() << "no way to tell an answer of " << path;
+    return false;
+  }
+
+  std::shared_ptr<services::FaultInjector> faults_ = std::make_shared<services::FaultInjector>();
+};
+
+TEST_P(FaultInjection, TheGameStaysUpShowsNoUngrantedCouponsAndRecovers) {
+  const std::string path = std::get<0>(GetParam());
+  const Fault fault = std::get<1>(GetParam());
+  StartGame();
+  if (path != "/login") {
+    ASSERT_TRUE(SignIn(kAccount));
+    if (path != kFreePacket) ASSERT_TRUE(TakeFreePacket());
+  }
+  const long long before = ServicesCoins();
+  Forget(path);
+
+  faults_->Set(path, fault);
+  Act(path);
+  // The game keeps drawing its frames while the call is out, and settles.
+  const uint64_t frame = app_->FrameCount();
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        CheckCoupons();
+        return Idle();
+      },
+      20));
+  if (fault == Fault::kDelay) {
+    EXPECT_GT(app_->FrameCount(), frame + 60) << "the game stood still while it waited";
+  } else {
+    EXPECT_FALSE(Landed(path)) << "a faulty answer was taken for the real one";
+    EXPECT_EQ(ServicesCoins(), before);
+    if (path == kFreePacket) {
+      // The player is told, and no packet shows.
+      EXPECT_EQ(world_->Tip(), "网络异常,请稍后再试!");
+      EXPECT_EQ(record_->userCoinsNum, 0);
+    }
+  }
+
+  faults_->Lift(path);
+  if (!Landed(path)) {
+    Forget(path);
+    Act(path);
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          CheckCoupons();
+          return Idle();
+        },
+        20));
+  }
+  EXPECT_TRUE(Landed(path)) << "no recovery once the fault was lifted";
+  // What the game shows in the end is what the services hold.
+  net_->GetUserAccountInfo();
+  ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+  EXPECT_EQ(record_->userCoinsNum, ServicesCoins());
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, Fault>>& info) {
+  static constexpr const char* kFaultNames[] = {"None",        "Refused", "Delayed",
+                                                "ServerError", "Garbage", "WrongShape"};
+  std::string name;
+  bool upper = true;
+  for (const char* c = std::get<0>(info.param); *c; ++c) {
+    if (*c == '/') {
+      upper = true;
+      continue;
+    }
+    name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+    upper = false;
+  }
+  return name + "_" + kFaultNames[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEndpointEveryFault, FaultInjection,
+                         ::testing::Combine(::testing::ValuesIn(kEndpoints),
+                                            ::testing::ValuesIn(kFaults)),
+                         CaseName);
+
+}  // namespace
+}  // namespace integration
