@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "PlayerFixture.h"
 #include "bridge/java/JavaEnv.h"
+#include "engine/PlayerPrefs.h"
 #include "game/ads/CommonUtils.h"
 #include "game/player/NetLiving.h"
 #include "game/player/OnlyOnce.h"
@@ -365,6 +370,84 @@ TEST_F(SaveFileTest, ARunKilledWhileSavingLeavesARecordThatReads) {
               static_cast<size_t>(200 + (record["cid"].get<int64_t>() - 1000) % 4000));
   }
   StartApp(now_);
+  log_.Clear();
+  Load();
+  EXPECT_GE(User().cid, 1000);
+  EXPECT_EQ(Log(), "");
+}
+
+// Temporary files (name.tmp<pid>) in the data folder and the folders inside it.
+int TemporariesIn(const std::string& folder) {
+  int count = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    const size_t mark = name.rfind(".tmp");
+    if (mark != std::string::npos && mark + 4 < name.size() &&
+        name.find_first_not_of("0123456789", mark + 4) == std::string::npos)
+      ++count;
+  }
+  return count;
+}
+
+TEST_F(SaveFileTest, HundredsOfKillsWhileSavingLeaveEveryFileWholeAndTheNextStartTidies) {
+  PlantRecord(R"({"cid":7})");
+  Load();
+  const std::string prefsFile = dir_.Path() + "/prefs.json";
+  std::mt19937 random(20261224);
+  const auto started = std::chrono::steady_clock::now();
+  constexpr int kRounds = 300;
+  constexpr auto kTimeBound = std::chrono::seconds(15);
+  int kills = 0;
+  for (; kills < kRounds && std::chrono::steady_clock::now() - started < kTimeBound; ++kills) {
+    SCOPED_TRACE(kills);
+    const int readyAfter = static_cast<int>(random() % 6);
+    const int spin = static_cast<int>(random() % 4000);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The game's saves, the save file then the stored settings, as fast as they go; say once
+      // a few of each are written.
+      ::close(ready[0]);
+      for (int64_t i = 0;; ++i) {
+        User().cid = 1000 + i;
+        User().tttk = std::string(static_cast<size_t>(200 + i % 4000), 'k');
+        game_->saveData(false);
+        App().Prefs().SetInt("crashRound", static_cast<int>(i));
+        App().Prefs().Save();
+        if (i == readyAfter) {
+          char c = 1;
+          if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        }
+      }
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    // The kill lands somewhere in the saves that follow.
+    for (int i = 0; i < spin; ++i) ::sched_yield();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+
+    // Both files are whole, each of one save of the run, and one save apart at most.
+    const nlohmann::json record = ReadRecord();
+    ASSERT_TRUE(record.is_object()) << RawFile().size() << " bytes";
+    const int64_t saved = record["cid"].get<int64_t>() - 1000;
+    ASSERT_GE(saved, readyAfter);
+    EXPECT_EQ(record["tttk"].get<std::string>().size(), static_cast<size_t>(200 + saved % 4000));
+    const int round = engine::PlayerPrefs(prefsFile).GetInt("crashRound", -1);
+    ASSERT_GE(round, readyAfter) << engine::files::ReadAll(prefsFile).value_or("(none)");
+    EXPECT_LE(std::abs(round - saved), 1);
+  }
+  EXPECT_GE(kills, 20);
+  RecordProperty("kills", kills);
+  RecordProperty("temporariesLeft", TemporariesIn(dir_.Path()));
+
+  // The next start removes what the killed runs left half-written, and reads the last save.
+  StartApp(now_);
+  EXPECT_EQ(TemporariesIn(dir_.Path()), 0);
   log_.Clear();
   Load();
   EXPECT_GE(User().cid, 1000);
