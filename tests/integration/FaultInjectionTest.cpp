@@ -9,6 +9,8 @@
 #include <tuple>
 
 #include "SignInFixture.h"
+#include "game/ads/AdsManager.h"
+#include "game/rewards/RedEnvelopeUI.h"
 #include "services/FaultInjector.h"
 
 namespace integration {
@@ -19,6 +21,9 @@ using Fault = services::FaultInjector::Fault;
 constexpr const char* kAccount = "wx_fault_player";
 constexpr const char* kLevelDocument = R"({"levelData":{"curLevel_Copy2":7}})";
 constexpr const char* kFreePacket = "/redPacket/drawAppoint";
+// The packet a rewarded video pays, the one call with a time-out of its own.
+constexpr const char* kVideoPacket = "/redPacket/drawAppoint/v2";
+constexpr const char* kPacketHint = "网络异常,请稍后重试!";
 
 const char* const kEndpoints[] = {
     "/login",
@@ -30,6 +35,7 @@ const char* const kEndpoints[] = {
     "/account/withdraw/list",
     "/account/withdraw/playList",
     kFreePacket,
+    kVideoPacket,
 };
 const Fault kFaults[] = {Fault::kRefuse, Fault::kDelay, Fault::kServerError, Fault::kGarbage,
                          Fault::kWrongShape};
@@ -37,6 +43,11 @@ const Fault kFaults[] = {Fault::kRefuse, Fault::kDelay, Fault::kServerError, Fau
 class FaultInjection : public SignInFixture,
                        public ::testing::WithParamInterface<std::tuple<const char*, Fault>> {
  protected:
+  // The ad network prices every video alike and waits for no watch time (the game's time runs
+  // ahead of the services' clock here).
+  void EditServicesSettings(nlohmann::json& s) override {
+    s["adNetwork"] = {{"minWatchSeconds", 0}, {"ecpm", {{{"min", 10}, {"max", 10}}}}};
+  }
   void EditServicesOptions(services::ServicesOptions& options) override {
     options.faults = faults_;
     options.ioThreads = 1;
@@ -81,6 +92,23 @@ class FaultInjection : public SignInFixture,
     if (path == "/account/withdraw/dictionary") net_->withdrawDic.reset();
     if (path == "/account/withdraw/list") net_->withdrawalsRecords.reset();
     if (path == "/account/withdraw/playList") net_->withdrawPlayLists.reset();
+    if (path == kVideoPacket && UITextHint::inst) UITextHint::inst->topTxt.clear();
+  }
+  // The call is over: no request out, and for the video packet (whose video plays first) the
+  // packet open or the player told.
+  bool Settled(const std::string& path) {
+    if (!Idle()) return false;
+    return path != kVideoPacket || packet_->getObjShown || world_->Hint() == kPacketHint;
+  }
+  // Steps until the call is over (at most 40 s: the video packet may wait out its time-out on
+  // each of its three sends), checking the coupons shown at every frame.
+  bool StepUntilSettled(const std::string& path) {
+    return StepUntil(
+        [&] {
+          CheckCoupons();
+          return Settled(path);
+        },
+        40);
   }
   // Calls the endpoint the way the game does.
   void Act(const std::string& path) {
@@ -93,6 +121,12 @@ class FaultInjection : public SignInFixture,
     if (path == "/account/withdraw/list") net_->GetWithdrawalsRecord(1, 10);
     if (path == "/account/withdraw/playList") net_->GetWithdrawPlayList();
     if (path == kFreePacket) net_->AddRedPacketToUser(1000);
+    if (path == kVideoPacket) {
+      // A level packet: the video plays, the packet opens, the player takes it.
+      record_->hasFristShowAdFree = true;
+      packet_->InitRedEnvelopeUI(RedenvelopeType::PassLevel);
+      packet_->OnClickGet();
+    }
   }
   // The real answer reached the game (or, for a save, the services).
   bool Landed(const std::string& path) {
@@ -110,20 +144,31 @@ class FaultInjection : public SignInFixture,
     if (path == "/account/withdraw/list") return net_->withdrawalsRecords.has_value();
     if (path == "/account/withdraw/playList") return net_->withdrawPlayLists.has_value();
     if (path == kFreePacket) return record_->userCoinsNum > 0;
+    if (path == kVideoPacket) return packet_->getObjShown;
     ADD_FAILURE() << "no way to tell an answer of " << path;
     return false;
   }
 
+  RedEnvelopeUI* packet_ = nullptr;
   std::shared_ptr<services::FaultInjector> faults_ = std::make_shared<services::FaultInjector>();
 };
 
 TEST_P(FaultInjection, TheGameStaysUpShowsNoUngrantedCouponsAndRecovers) {
   const std::string path = std::get<0>(GetParam());
   const Fault fault = std::get<1>(GetParam());
-  StartGame();
+  if (path == kVideoPacket) {
+    StartGame(testing_support::WorldOptions().Ads());
+    packet_ = world_->Attach<RedEnvelopeUI>("packetUI");
+  } else {
+    StartGame();
+  }
   if (path != "/login") {
     ASSERT_TRUE(SignIn(kAccount));
     if (path != kFreePacket) ASSERT_TRUE(TakeFreePacket());
+  }
+  if (path == kVideoPacket) {
+    world_->StartAds();
+    ASSERT_TRUE(StepUntil([&] { return world_->ads->IsAvailableRewardVideo(); }));
   }
   const long long before = ServicesCoins();
   Forget(path);
@@ -132,34 +177,30 @@ TEST_P(FaultInjection, TheGameStaysUpShowsNoUngrantedCouponsAndRecovers) {
   Act(path);
   // The game keeps drawing its frames while the call is out, and settles.
   const uint64_t frame = app_->FrameCount();
-  ASSERT_TRUE(StepUntil(
-      [&] {
-        CheckCoupons();
-        return Idle();
-      },
-      20));
-  if (fault == Fault::kDelay) {
-    EXPECT_GT(app_->FrameCount(), frame + 60) << "the game stood still while it waited";
-  } else {
+  ASSERT_TRUE(StepUntilSettled(path));
+  if (path == kVideoPacket) {
+    // The player is told, whatever went wrong, and the packet's busy view goes.
+    EXPECT_EQ(world_->Hint(), kPacketHint);
+    EXPECT_FALSE(packet_->loadingMaskShown);
+  }
+  // A late answer comes after all where the call has no time-out of its own; the video packet
+  // gives up on it, though the services may pay it once it arrives.
+  const bool late = fault == Fault::kDelay;
+  if (late) EXPECT_GT(app_->FrameCount(), frame + 60) << "the game stood still while it waited";
+  if (!late || path == kVideoPacket)
     EXPECT_FALSE(Landed(path)) << "a faulty answer was taken for the real one";
-    EXPECT_EQ(ServicesCoins(), before);
-    if (path == kFreePacket) {
-      // The player is told, and no packet shows.
-      EXPECT_EQ(world_->Tip(), "网络异常,请稍后再试!");
-      EXPECT_EQ(record_->userCoinsNum, 0);
-    }
+  if (!late) EXPECT_EQ(ServicesCoins(), before);
+  if (path == kFreePacket && !late) {
+    // The player is told, and no packet shows.
+    EXPECT_EQ(world_->Tip(), "网络异常,请稍后再试!");
+    EXPECT_EQ(record_->userCoinsNum, 0);
   }
 
   faults_->Lift(path);
   if (!Landed(path)) {
     Forget(path);
     Act(path);
-    ASSERT_TRUE(StepUntil(
-        [&] {
-          CheckCoupons();
-          return Idle();
-        },
-        20));
+    ASSERT_TRUE(StepUntilSettled(path));
   }
   EXPECT_TRUE(Landed(path)) << "no recovery once the fault was lifted";
   // What the game shows in the end is what the services hold.
