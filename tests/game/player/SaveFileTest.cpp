@@ -25,7 +25,43 @@ namespace {
 using player_test::PlayerFixture;
 using player_test::Shanghai;
 
-class SaveFileTest : public PlayerFixture {};
+class SaveFileTest : public PlayerFixture {
+ protected:
+  // Forks a run that saves changed records (and, when asked, the stored settings after each)
+  // through the game's save path as fast as it can, waits until it has saved readyAfter + 1
+  // times, lets it go on for `spin` yields and kills it; false when that could not be done.
+  bool KillWhileSaving(int readyAfter, int spin, bool settingsToo) {
+    int ready[2];
+    if (::pipe(ready) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+      ::close(ready[0]);
+      for (int64_t i = 0;; ++i) {
+        User().cid = 1000 + i;
+        User().tttk = std::string(static_cast<size_t>(200 + i % 4000), 'k');
+        game_->saveData(false);
+        if (settingsToo) {
+          App().Prefs().SetInt("crashRound", static_cast<int>(i));
+          App().Prefs().Save();
+        }
+        if (i == readyAfter) {
+          char c = 1;
+          if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        }
+      }
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool saved = ::read(ready[0], &c, 1) == 1;
+    // The kill lands somewhere in the saves that follow.
+    for (int i = 0; i < spin; ++i) ::sched_yield();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    return saved;
+  }
+};
 
 TEST_F(SaveFileTest, FirstStartMakesANewRecordAndWritesItAboutASecondLater) {
   App().StepSeconds(0.5f);  // the configuration arrives half a second in
@@ -338,29 +374,7 @@ TEST_F(SaveFileTest, ARunKilledWhileSavingLeavesARecordThatReads) {
   Load();
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Save changed records as fast as possible; say once the first one is on disk.
-      ::close(ready[0]);
-      for (int64_t i = 0;; ++i) {
-        User().cid = 1000 + i;
-        User().tttk = std::string(static_cast<size_t>(200 + i % 4000), 'k');
-        game_->saveData(false);
-        if (i == round * 3) {
-          char c = 1;
-          if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-        }
-      }
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
+    ASSERT_TRUE(KillWhileSaving(round * 3, 0, /*settingsToo=*/false));
 
     // Whatever moment the kill hit, the file is a whole record of one of the saves.
     const nlohmann::json record = ReadRecord();
@@ -402,34 +416,7 @@ TEST_F(SaveFileTest, HundredsOfKillsWhileSavingLeaveEveryFileWholeAndTheNextStar
     SCOPED_TRACE(kills);
     const int readyAfter = static_cast<int>(random() % 6);
     const int spin = static_cast<int>(random() % 4000);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // The game's saves, the save file then the stored settings, as fast as they go; say once
-      // a few of each are written.
-      ::close(ready[0]);
-      for (int64_t i = 0;; ++i) {
-        User().cid = 1000 + i;
-        User().tttk = std::string(static_cast<size_t>(200 + i % 4000), 'k');
-        game_->saveData(false);
-        App().Prefs().SetInt("crashRound", static_cast<int>(i));
-        App().Prefs().Save();
-        if (i == readyAfter) {
-          char c = 1;
-          if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-        }
-      }
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    // The kill lands somewhere in the saves that follow.
-    for (int i = 0; i < spin; ++i) ::sched_yield();
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
+    ASSERT_TRUE(KillWhileSaving(readyAfter, spin, /*settingsToo=*/true));
 
     // Both files are whole, each of one save of the run, and one save apart at most.
     const nlohmann::json record = ReadRecord();
