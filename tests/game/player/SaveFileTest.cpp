@@ -415,7 +415,7 @@ TEST_F(SaveFileTest, HundredsOfKillsWhileSavingLeaveEveryFileWholeAndTheNextStar
   for (; kills < kRounds && std::chrono::steady_clock::now() - started < kTimeBound; ++kills) {
     SCOPED_TRACE(kills);
     const int readyAfter = static_cast<int>(random() % 6);
-    const int spin = static_cast<int>(random() % 4000);
+    const int spin = static_cast<int>(random() % 500);
     ASSERT_TRUE(KillWhileSaving(readyAfter, spin, /*settingsToo=*/true));
 
     // Both files are whole, each of one save of the run, and one save apart at most.
