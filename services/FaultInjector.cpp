@@ -43,6 +43,24 @@ void FaultInjector::WaitOutDelay(const std::string& path) {
   });
 }
 
+const char* FaultInjector::NameOf(Fault fault) {
+  switch (fault) {
+    case Fault::kNone:
+      return "None";
+    case Fault::kRefuse:
+      return "Refused";
+    case Fault::kDelay:
+      return "Delayed";
+    case Fault::kServerError:
+      return "ServerError";
+    case Fault::kGarbage:
+      return "Garbage";
+    case Fault::kWrongShape:
+      return "WrongShape";
+  }
+  return "Unknown";
+}
+
 ApiReply FaultInjector::Answer(Fault fault) {
   switch (fault) {
     case Fault::kRefuse: {

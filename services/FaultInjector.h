@@ -39,6 +39,8 @@ class FaultInjector {
   // Holds the calling thread (a worker, never an I/O thread) for the delay, or until the
   // endpoint's delay is lifted.
   void WaitOutDelay(const std::string& path);
+  // "Refused", "Delayed", ...: the fault's name for logs and test names.
+  static const char* NameOf(Fault fault);
   // What answers in place of the endpoint for a fault other than kNone and kDelay.
   static ApiReply Answer(Fault fault);
 

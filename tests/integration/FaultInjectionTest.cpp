@@ -210,8 +210,6 @@ TEST_P(FaultInjection, TheGameStaysUpShowsNoUngrantedCouponsAndRecovers) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, Fault>>& info) {
-  static constexpr const char* kFaultNames[] = {"None",        "Refused", "Delayed",
-                                                "ServerError", "Garbage", "WrongShape"};
   std::string name;
   bool upper = true;
   for (const char* c = std::get<0>(info.param); *c; ++c) {
@@ -222,7 +220,7 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, Faul
     name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
     upper = false;
   }
-  return name + "_" + kFaultNames[static_cast<int>(std::get<1>(info.param))];
+  return name + "_" + services::FaultInjector::NameOf(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEndpointEveryFault, FaultInjection,
