@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "SignInFixture.h"
@@ -36,6 +37,10 @@ const char* const kEndpoints[] = {
     "/account/withdraw/playList",
     kFreePacket,
     kVideoPacket,
+    // What the game only reports, answered or not: the services keep it.
+    "/user/saveEcpm",
+    "/user/saveAttrCode",
+    "/event/record/save",
 };
 const Fault kFaults[] = {Fault::kRefuse, Fault::kDelay, Fault::kServerError, Fault::kGarbage,
                          Fault::kWrongShape};
@@ -54,21 +59,24 @@ class FaultInjection : public SignInFixture,
     options.workerThreads = 2;
   }
 
-  // The coupons the services hold for the player (none before the first sign-in).
-  long long ServicesCoins() {
+  // A number the services' database holds (the first column of the first row; -1 when none).
+  long long ServicesNumber(const char* sql) {
     sqlite3* db = nullptr;
-    long long coins = 0;
+    long long number = -1;
     const std::string path = servicesDir_.Path() + "/services.sqlite3";
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_stmt* stmt = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT COALESCE(MAX(coin_total), 0) FROM users", -1, &stmt,
-                             nullptr) == SQLITE_OK &&
+      if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
           sqlite3_step(stmt) == SQLITE_ROW)
-        coins = sqlite3_column_int64(stmt, 0);
+        number = sqlite3_column_int64(stmt, 0);
       sqlite3_finalize(stmt);
     }
     sqlite3_close(db);
-    return coins;
+    return number;
+  }
+  // The coupons the services hold for the player (none before the first sign-in).
+  long long ServicesCoins() {
+    return std::max(0LL, ServicesNumber("SELECT COALESCE(MAX(coin_total), 0) FROM users"));
   }
   // What the game shows as the player's coupons is never more than the services granted.
   void CheckCoupons() {
@@ -121,6 +129,9 @@ class FaultInjection : public SignInFixture,
     if (path == "/account/withdraw/list") net_->GetWithdrawalsRecord(1, 10);
     if (path == "/account/withdraw/playList") net_->GetWithdrawPlayList();
     if (path == kFreePacket) net_->AddRedPacketToUser(1000);
+    if (path == "/user/saveEcpm") net_->OnUploadUserLevel(37);
+    if (path == "/user/saveAttrCode") net_->UploadUserAttrCode("fault-attr");
+    if (path == "/event/record/save") net_->UploadUserAdInfo("fault-slot", "12.5", 1);
     if (path == kVideoPacket) {
       // A level packet: the video plays, the packet opens, the player takes it.
       record_->hasFristShowAdFree = true;
@@ -145,6 +156,11 @@ class FaultInjection : public SignInFixture,
     if (path == "/account/withdraw/playList") return net_->withdrawPlayLists.has_value();
     if (path == kFreePacket) return record_->userCoinsNum > 0;
     if (path == kVideoPacket) return packet_->getObjShown;
+    if (path == "/user/saveEcpm") return ServicesNumber("SELECT MAX(levels) FROM users") == 37;
+    if (path == "/user/saveAttrCode")
+      return ServicesNumber("SELECT COUNT(*) FROM users WHERE attr_code = 'fault-attr'") == 1;
+    if (path == "/event/record/save")
+      return ServicesNumber("SELECT COUNT(*) FROM ad_events WHERE ad_slot_id = 'fault-slot'") == 1;
     ADD_FAILURE() << "no way to tell an answer of " << path;
     return false;
   }
