@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/Files.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -65,7 +66,7 @@ float PlayerPrefs::GetFloat(const std::string& key, float fallback) const {
   auto it = values_.find(key);
   if (it == values_.end() || !it->is_number()) return fallback;
   const double v = it->get<double>();
-  if (std::fabs(v) > std::numeric_limits<float>::max()) return fallback;
+  if (!engine::FitsFloat(v)) return fallback;
   return static_cast<float>(v);
 }
 

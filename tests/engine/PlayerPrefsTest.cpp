@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "engine/App.h"
 #include "engine/Files.h"
@@ -62,7 +63,8 @@ TEST(PlayerPrefsTest, StoredNumbersOutsideTheirTypeReadAsTheFallback) {
   std::string file = dir.File("prefs.json");
   ASSERT_TRUE(engine::files::WriteAtomic(
       file, R"({"huge":1e300,"wide":4294967296,"unsigned":18446744073709551615,)"
-            R"("low":-2147483649,"edge":2147483647,"half":2.5,"text":"7"})"));
+            R"("low":-2147483649,"edge":2147483647,"half":2.5,"text":"7",)"
+            R"("floatMax":3.4028235e38,"pastFloat":-3.4028236e38})"));
   engine::PlayerPrefs prefs(file);
   struct Case {
     const char* key;
@@ -77,6 +79,8 @@ TEST(PlayerPrefsTest, StoredNumbersOutsideTheirTypeReadAsTheFallback) {
       {"edge", 2147483647, 2147483647.f},
       {"half", 2, 2.5f},
       {"text", -1, -1.f},
+      {"floatMax", -1, std::numeric_limits<float>::max()},
+      {"pastFloat", -1, -1.f},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(prefs.GetInt(c.key, -1), c.whole) << c.key;

@@ -192,6 +192,9 @@ TEST_F(PlayerDocumentsTest, RecordsTakeNumbersAsTextButRefuseMembersOfAnotherKin
       {"a fraction for a count", Json{{"coinTotal", 5.5}}, false},
       {"a count too large", Json{{"coinTotal", 1LL << 40}}, false},
       {"an amount beyond a float", Json{{"cashWithdrawAvailable", 1e39}}, false},
+      // The largest float as written in its shortest form, a little above it: still the float.
+      {"the largest float, written", Json{{"cashWithdrawAvailable", 3.4028235e38}}, true},
+      {"past halfway to the next power", Json{{"cashWithdrawAvailable", "3.4028236e38"}}, false},
       {"an amount beyond a float as text", Json{{"cashWithdrawAvailable", "-4e38"}}, false},
       {"a list for a count", Json{{"coinTotal", Json::array()}}, false},
       {"a list for the record", Json::array(), false},
