@@ -193,8 +193,10 @@ TEST_F(PlayerDocumentsTest, RecordsTakeNumbersAsTextButRefuseMembersOfAnotherKin
       {"a count too large", Json{{"coinTotal", 1LL << 40}}, false},
       {"an amount beyond a float", Json{{"cashWithdrawAvailable", 1e39}}, false},
       // The largest float as written in its shortest form, a little above it: still the float.
-      {"the largest float, written", Json{{"cashWithdrawAvailable", 3.4028235e38}}, true},
-      {"past halfway to the next power", Json{{"cashWithdrawAvailable", "3.4028236e38"}}, false},
+      {"the largest float, written",
+       Json{{"coinTotal", 5}, {"cashWithdrawAvailable", 3.4028235e38}}, true},
+      {"past halfway to the next power",
+       Json{{"coinTotal", 5}, {"cashWithdrawAvailable", "3.4028236e38"}}, false},
       {"an amount beyond a float as text", Json{{"cashWithdrawAvailable", "-4e38"}}, false},
       {"a list for a count", Json{{"coinTotal", Json::array()}}, false},
       {"a list for the record", Json::array(), false},
