@@ -5,6 +5,8 @@
 # on nginx; requests/s, latency p50, p99 and max, errors, and connections never served.
 #
 # Usage: bench/services_load.sh [BUILD_DIR] [SECONDS]
+# RP_BENCH_COMPARE=PATH adds the rollpaint-services program at PATH (an earlier build, say) as a
+# third target, "compare", measured in the same run.
 # nginx is only the yardstick of this measurement and not a dependency of the project: install it
 # by hand first (apt-get install -y nginx). bench_services_load (Google Benchmark, the in-process
 # variant) is run separately.
@@ -17,6 +19,7 @@ command -v nginx > /dev/null || { echo "services_load.sh: nginx is not installed
 work="$(mktemp -d)"
 cleanup() {
   [ -n "${svc_pid:-}" ] && kill "$svc_pid" 2> /dev/null || true
+  [ -n "${cmp_pid:-}" ] && kill "$cmp_pid" 2> /dev/null || true
   [ -f "$work/nginx.pid" ] && kill "$(cat "$work/nginx.pid")" 2> /dev/null || true
   wait 2> /dev/null || true
   rm -rf "$work"
@@ -29,6 +32,14 @@ svc_pid=$!
 for _ in $(seq 200); do grep -q listening "$work/services.out" && break; sleep 0.05; done
 services_url="$(sed -n 's/^listening on //p' "$work/services.out")"
 [ -n "$services_url" ] || { cat "$work/services.out" >&2; exit 1; }
+compare_url=""
+if [ -n "${RP_BENCH_COMPARE:-}" ]; then
+  "$RP_BENCH_COMPARE" --port 0 --data "$work/compare" > "$work/compare.out" 2>&1 &
+  cmp_pid=$!
+  for _ in $(seq 200); do grep -q listening "$work/compare.out" && break; sleep 0.05; done
+  compare_url="$(sed -n 's/^listening on //p' "$work/compare.out")"
+  [ -n "$compare_url" ] || { cat "$work/compare.out" >&2; exit 1; }
+fi
 
 mkdir -p "$work/www" "$work/nginx"
 chmod 755 "$work" "$work/www"  # nginx workers run as an unprivileged user
@@ -72,5 +83,6 @@ row() {
 }
 for c in 1 8 32 128 1024; do
   target=services row --url "$services_url" --connections "$c" --seconds "$seconds"
+  [ -z "$compare_url" ] || target=compare row --url "$compare_url" --connections "$c" --seconds "$seconds"
   target=nginx row --static "$static_url" --connections "$c" --seconds "$seconds"
 done

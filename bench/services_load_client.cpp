@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "ServicesBenchKey.h"
 #include "services/Crypto.h"
 
 namespace {
@@ -110,17 +111,9 @@ std::optional<Player> SignIn(const std::string& base, const nlohmann::json& sett
        "code=" + auth["records"]["code"].get<std::string>(), &headers);
   Player p;
   p.token = HeaderValue(headers, "tk");
-  auto st = Crypto::Base64Decode(HeaderValue(headers, "st")).value_or("");
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t at; (at = st.find('_', start)) != std::string::npos; start = at + 1)
-    parts.push_back(st.substr(start, at - start));
-  parts.push_back(st.substr(start));
-  if (p.token.empty() || parts.size() != 7) return std::nullopt;
-  std::string key;
-  for (int slot : settings["signingKeyPartOrders"][parts[2]])
-    key += parts[static_cast<size_t>(slot)];
-  p.tttk = Crypto::Base64Encode(key);
+  auto key = ServicesBenchKey::FromSt(HeaderValue(headers, "st"), settings["signingKeyPartOrders"]);
+  if (p.token.empty() || !key) return std::nullopt;
+  p.tttk = *key;
   return p;
 }
 

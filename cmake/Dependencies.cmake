@@ -13,5 +13,7 @@ find_package(benchmark REQUIRED)
 # Boost.Beast and Boost.Asio (header-only) carry the services' HTTP front.
 find_package(Boost 1.81 REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# libpqxx (and libpq under it) for the services' PostgreSQL store.
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

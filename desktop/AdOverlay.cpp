@@ -69,9 +69,10 @@ Json TextEl(const std::string& name, const std::string& text, int size, const st
   return el;
 }
 
+// What a player reads under the title: a test ad, and the network it came from at most.
 std::string Details(const AdOverlay::Presentation& p) {
-  std::string line = p.networkName.empty() ? "ad network" : p.networkName;
-  line += " · eCPM " + (p.ecpm.empty() ? std::string("—") : p.ecpm);
+  std::string line = "测试广告";
+  if (!p.networkName.empty()) line += " · " + p.networkName;
   return line;
 }
 
@@ -110,12 +111,7 @@ Json FullScreen(const AdOverlay::Presentation& p) {
                   {{"anchor", {0.5, 0}},
                    {"pivot", {0.5, 0}},
                    {"size", {1000, 80}},
-                   {"pos", {0, 430}}}),
-           TextEl("adScene", p.scenes.empty() ? "" : "场景 " + p.scenes, 42, "#8a93a8", false,
-                  {{"anchor", {0.5, 0}},
-                   {"pivot", {0.5, 0}},
-                   {"size", {1000, 70}},
-                   {"pos", {0, 350}}}),
+                   {"pos", {0, 380}}}),
            {{"name", "adCta"},
             {"anchor", {0.5, 0}},
             {"pivot", {0.5, 0}},
@@ -271,6 +267,10 @@ void AdOverlay::Present(const Presentation& p) {
       if (views_[i].root && FullScreenFormat(static_cast<Format>(i)))
         views_[i].root->SetAsLastSibling();
   }
+  // The native card takes the bottom of the screen: a banner there waits until it goes.
+  if (p.format == Format::Native && ViewFor(Format::Banner).root)
+    ViewFor(Format::Banner).root->SetActive(false);
+  if (p.format == Format::Banner && ViewFor(Format::Native).root) root->SetActive(false);
   view.countdown = engine::ui::FindElement<engine::ui::Text>(*root, "adCountdown");
   view.closeLabel = engine::ui::FindElement<engine::ui::Text>(*root, "adCloseLabel");
   const Format format = p.format;
@@ -292,6 +292,8 @@ void AdOverlay::Remove(Format format) {
     GetApp().Destroy(view.root);
   }
   view.root = nullptr;
+  if (format == Format::Native && ViewFor(Format::Banner).root)
+    ViewFor(Format::Banner).root->SetActive(true);
   view.countdown = nullptr;
   view.closeLabel = nullptr;
   view.left = 0;

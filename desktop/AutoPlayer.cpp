@@ -28,6 +28,7 @@
 #include "game/app/QuitGame.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
+#include "game/app/UINetErr.h"
 #include "game/app/UITextHint.h"
 #include "game/app/gameRoot.h"
 #include "game/maze/LevelManager.h"
@@ -40,6 +41,7 @@
 #include "game/rewards/PiggyBankUI.h"
 #include "game/rewards/RedEnvelopeUI.h"
 #include "game/rewards/VerificationUI.h"
+#include "game/rewards/WithdrawalsUI.h"
 #include "game/server/NetworkManager.h"
 #include "game/tasks/AchieveOne.h"
 #include "game/tasks/TaskOne.h"
@@ -76,6 +78,26 @@ bool GameScreenUp() {
   return PanelOpen("gameUI");
 }
 
+// A network failure the game tells the player about, read from the screen's own text: the
+// login screen's tip, the toast, the tip popup or the network-error dialog; "" while none shows.
+std::string NetworkMessageShown() {
+  auto network = [](const engine::ui::Text* t) {
+    return t && t->text.find("网络异常") != std::string::npos;
+  };
+  if (LoginUI* login = LoginUI::inst; login && Shown(login->tips_Obj) && network(login->tips_Text))
+    return login->tips_Text->text;
+  if (UITextHint* hint = UITextHint::inst; hint && Shown(&hint->GetObject()))
+    for (const engine::ui::Text* t : {hint->topTxtLabel, hint->centerTxtLabel})
+      if (network(t)) return t->text;
+  if (TipsUI* tips = TipsUI::inst;
+      tips && tips->visible && Shown(&tips->GetObject()) && network(tips->contentTextLabel))
+    return tips->contentTextLabel->text;
+  if (UINetErr* dialog = UINetErr::inst;
+      dialog && Shown(&dialog->GetObject()) && network(dialog->txtNetworkError))
+    return dialog->txtNetworkError->text + (dialog->txt2 ? " " + dialog->txt2->text : "");
+  return "";
+}
+
 }  // namespace
 
 AutoPlayer& AutoPlayer::Install(engine::App& app, int levels) {
@@ -86,9 +108,22 @@ AutoPlayer& AutoPlayer::Install(engine::App& app, int levels) {
 
 void AutoPlayer::Start() {
   StartRoutine(Play());
+  StartRoutine(WatchNetworkMessages());
+}
+
+engine::Routine AutoPlayer::WatchNetworkMessages() {
+  while (!failed && !finished) {
+    // A network failure the player is told about ends the demo: it would get no further.
+    if (const std::string message = NetworkMessageShown(); !message.empty()) {
+      Fail(fmt::format("the game says \"{}\" (the last stage: {})", message, lastStage));
+      co_return;
+    }
+    co_await engine::NextFrame();
+  }
 }
 
 void AutoPlayer::Stage(const std::string& text) {
+  lastStage = text;
   if (!printStages) return;
   std::printf("autoplay [%6.2f s]: %s\n", static_cast<double>(GetApp().Time()), text.c_str());
   std::fflush(stdout);
@@ -190,7 +225,12 @@ engine::Routine AutoPlayer::Play() {
     finalCoins = record->userCoinsNum;
     Stage(fmt::format("final coupon balance: {} ({:.2f} 元)", finalCoins, record->userAmount));
   }
+  if (showRecords) {
+    co_await ShowWithdrawalRecords();
+    if (failed) co_return;
+  }
   Stage(fmt::format("done: {} levels played", levelsWon));
+  finished = true;
   QuitGame::ExitGameConfirm("");
 }
 
@@ -483,16 +523,7 @@ engine::Routine AutoPlayer::WithdrawSmallestTier() {
     co_return;
   }
 
-  // The wallet from the 提现 button of the screen on show.
-  co_await ClearAds();
-  engine::Object* walletButton = Shown(Element("mainGameUi/withdrawBtn"))
-                                     ? Element("mainGameUi/withdrawBtn")
-                                     : Element("levelSelectUI/withdrawBtn");
-  co_await Tap(walletButton);
-  co_await WaitFor([] { return PanelOpen("purseUI"); }, "the wallet");
-  if (failed) co_return;
-  // Its tiers and their counts left come in.
-  co_await WaitForReplies();
+  co_await OpenWallet();
   if (failed) co_return;
   MyPurseUI* purse = MyPurseUI::Instance;
   AmountItem* item = nullptr;
@@ -537,6 +568,36 @@ engine::Routine AutoPlayer::WithdrawSmallestTier() {
   co_await ClearAds();
   co_await Tap(Element("purseUI/closeBtn"));
   co_await WaitFor([] { return !PanelOpen("purseUI"); }, "the wallet to close");
+}
+
+engine::Routine AutoPlayer::OpenWallet() {
+  // The wallet from the 提现 button of the screen on show.
+  co_await ClearAds();
+  engine::Object* walletButton = Shown(Element("mainGameUi/withdrawBtn"))
+                                     ? Element("mainGameUi/withdrawBtn")
+                                     : Element("levelSelectUI/withdrawBtn");
+  co_await Tap(walletButton);
+  co_await WaitFor([] { return PanelOpen("purseUI"); }, "the wallet");
+  if (failed) co_return;
+  // Its tiers and their counts left come in.
+  co_await WaitForReplies();
+}
+
+engine::Routine AutoPlayer::ShowWithdrawalRecords() {
+  co_await OpenWallet();
+  if (failed) co_return;
+  co_await Tap(Element("purseUI/recordBtn"));
+  co_await WaitFor([] { return PanelOpen("withdrawsUI") && WithdrawalsUI::Instance; },
+                   "the withdrawal records");
+  if (failed) co_return;
+  co_await WaitForReplies();
+  if (failed) co_return;
+  recordStates.clear();
+  for (const auto& row : WithdrawalsUI::Instance->list) {
+    recordStates.push_back(row.state);
+    Stage(fmt::format("records panel: {} | {} | {}", row.state, row.time, row.amount));
+  }
+  if (recordStates.empty()) Stage("records panel: no withdrawals");
 }
 
 engine::Routine AutoPlayer::SolveCaptcha() {

@@ -37,6 +37,10 @@ class AutoPlayer : public engine::Component {
   // Levels won so far, and whether a stage was not reached in time.
   int levelsWon = 0;
   bool failed = false;
+  // Every stage was reached: the demo ended by itself.
+  bool finished = false;
+  // The last stage printed (or that would have been printed).
+  std::string lastStage;
   // The level list ended before the demo had played its levels.
   bool listEnded = false;
   // The login screen was shown (a new or signed-out player), and the game screen was reached.
@@ -66,6 +70,11 @@ class AutoPlayer : public engine::Component {
   // 1990-03-07) that the stand-in anti-addiction service accepts. Never printed.
   static constexpr const char* kTestName = "张伟";
   static constexpr const char* kTestCardNo = "110105199003071239";
+  // At the end, the wallet's withdrawal records are opened, each row printed and the panel left
+  // on show (for the last frame's screenshot).
+  bool showRecords = false;
+  // The rows the records panel showed ("状态:..." texts), when it was opened.
+  std::vector<std::string> recordStates;
   // Whether each stage is printed (a benchmark that drives the demo keeps quiet).
   bool printStages = true;
   // Game seconds a stage may take before the demo gives up.
@@ -74,6 +83,8 @@ class AutoPlayer : public engine::Component {
   void Start() override;
 
  private:
+  // Fails the demo as soon as the game shows a network failure, printing its text.
+  engine::Routine WatchNetworkMessages();
   engine::Routine Play();
   // The splash step: watches the splash scene until its phase is over, it has handed off to
   // the main scene and its ad has gone, printing each of these.
@@ -89,6 +100,10 @@ class AutoPlayer : public engine::Component {
   // wallet from the game screen, taps the tier, drags the captcha's slider until the piece
   // covers the hole and prints what was withdrawn; otherwise says why not.
   engine::Routine WithdrawSmallestTier();
+  // Opens the wallet from the screen on show and waits for its tiers and counts.
+  engine::Routine OpenWallet();
+  // Opens the wallet and its withdrawal records and prints every row shown.
+  engine::Routine ShowWithdrawalRecords();
   // The day's rewards at the game screen's start: the piggy bank that opened by itself with what
   // yesterday's packets held back is taken and closed; the check-in that may follow it (or open
   // by itself) is done through its packet.

@@ -32,6 +32,11 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, char** argv, int& 
   cli.add_option("--screenshot", o.screenshot, "Render the last frame offscreen to this PNG");
   cli.add_option("--autoplay", o.autoplay, "Demo: sign in and play N levels by itself")
       ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--show-records", o.showRecords,
+               "Demo: open the wallet's withdrawal records at the end and print their rows");
+  cli.add_option("--console-port", o.consolePort,
+                 "Serve the embedded services' operator console on this loopback port (0: a free "
+                 "one); off unless given");
   cli.add_option("--seed", o.seed, "Seed of the random source");
   cli.add_option("--server-clock-offset", o.serverClockOffset,
                  "Testing aid: run the embedded services' clock SECONDS ahead (negative: "

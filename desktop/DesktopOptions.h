@@ -21,6 +21,10 @@ struct DesktopOptions {
   std::string screenshot;
   // Levels the demo plays (it signs in first); unset: no demo, the player plays.
   std::optional<int> autoplay;
+  // Demo: open the wallet's withdrawal records at the end and print their rows.
+  bool showRecords = false;
+  // The embedded services' operator console: its loopback port (0 = a free one); off when < 0.
+  int consolePort = -1;
   std::optional<uint64_t> seed;
   // A testing aid: the embedded services' clock runs this many seconds ahead (86400: the next
   // server day, whose piggy bank holds what today held back).

@@ -2,17 +2,23 @@
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "bridge/java/JavaEnv.h"
 #include "bridge/standin/CommonUtilsStandin.h"
 #include "desktop/AdOverlay.h"
 #include "desktop/AutoPlayer.h"
+#include "desktop/DataFolderCheck.h"
+#include "desktop/QuitSignals.h"
 #include "desktop/WechatSheet.h"
 #include "engine/App.h"
 #include "engine/Files.h"
@@ -26,6 +32,7 @@
 #include "game/app/GameScenes.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
+#include "game/config/configJson.h"
 #include "services/ServicesServer.h"
 
 namespace desktop {
@@ -33,6 +40,28 @@ namespace desktop {
 namespace {
 constexpr float kFixedStep = 1.f / 60;
 constexpr float kMaxDelta = 0.1f;
+
+// Starts the services with what they log while starting held back: on a failure their error
+// becomes part of the one line the run ends with; on success it is logged as usual.
+bool StartCapturingErrors(services::ServicesServer& server, std::string& error) {
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+  std::shared_ptr<spdlog::logger> usual = spdlog::default_logger();
+  auto held = std::make_shared<spdlog::logger>("services-start", sink);
+  held->set_level(usual->level());
+  spdlog::set_default_logger(held);
+  const bool started = server.Start();
+  spdlog::set_default_logger(usual);
+  for (const spdlog::details::log_msg_buffer& msg : sink->last_raw()) {
+    if (started) {
+      usual->log(msg.level, std::string_view(msg.payload.data(), msg.payload.size()));
+    } else if (msg.level >= spdlog::level::err) {
+      std::string text(msg.payload.data(), msg.payload.size());
+      if (text.starts_with("services: ")) text.erase(0, 10);
+      error = std::move(text);
+    }
+  }
+  return started;
+}
 
 }  // namespace
 
@@ -44,6 +73,12 @@ bool DesktopRunner::StartEmbeddedServices() {
   so.dataDir = (std::filesystem::path(options_.dataDir) / "services").string();
   so.settingsFile = options_.servicesSettingsFile;
   so.clockOffsetSeconds = options_.serverClockOffset;
+  so.consolePort = options_.consolePort;
+  // The console refuses a configuration document this game's reader would refuse.
+  so.configCheck = [](const std::string& text) {
+    std::string error;
+    return configJson::Parse(text, &error) ? std::string() : error;
+  };
   if (options_.headless) {
     // Headless game time runs ahead of the wall clock, so the ad network waits for no video and
     // the level is not held to the wall clock; the demo of a seed meets the same eCPMs every run.
@@ -51,25 +86,41 @@ bool DesktopRunner::StartEmbeddedServices() {
     so.secondsPerLevel = 0;
     so.seed = options_.seed.value_or(engine::AppOptions{}.seed);
   }
-  std::error_code ec;
-  std::filesystem::create_directories(so.dataDir, ec);
+  // Read-only looks first: a folder or database the services cannot use is named with what to
+  // do, and a damaged database is never touched.
+  const std::string database = so.dataDir + "/services.sqlite3";
+  std::optional<std::string> problem = DataFolderCheck::WritableFolder(so.dataDir);
+  if (!problem) problem = DataFolderCheck::ServicesDatabase(database);
+  if (problem) {
+    std::fprintf(stderr, "%s\n", problem->c_str());
+    return false;
+  }
   services_ = std::make_unique<services::ServicesServer>(std::move(so));
-  if (!services_->Start()) {
-    std::fprintf(stderr, "rollpaint: the stand-in services did not start\n");
+  std::string startError;
+  if (!StartCapturingErrors(*services_, startError)) {
+    std::fprintf(stderr,
+                 "rollpaint: the stand-in services did not start (%s); their database is %s: if "
+                 "it is damaged, move it away to start with a new one, or give --data-dir "
+                 "another folder\n",
+                 startError.empty() ? "no reason given" : startError.c_str(), database.c_str());
     services_.reset();
     return false;
   }
   const std::string url = services_->BaseUrl();
   app_->OverrideSetting("formalUrl", url);
-  if (app_->SettingString("_resUrl").empty()) app_->OverrideSetting("_resUrl", url);
-  if (app_->SettingString("antiAddictionUrl").empty())
-    app_->OverrideSetting("antiAddictionUrl", url);
   std::printf("rollpaint: stand-in services on %s\n", url.c_str());
+  if (!services_->ConsoleUrl().empty())
+    std::printf("rollpaint: operator console on %s\n", services_->ConsoleUrl().c_str());
   std::fflush(stdout);
   return true;
 }
 
 bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
+  // The save file, the analytics journals and the services' data go into the data folder.
+  if (std::optional<std::string> problem = DataFolderCheck::WritableFolder(options_.dataDir)) {
+    std::fprintf(stderr, "%s\n", problem->c_str());
+    return false;
+  }
   engine::AppOptions ao;
   ao.persistentDir = options_.dataDir;
   ao.settingsFile = options_.settingsFile;
@@ -95,8 +146,10 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
     std::fprintf(stderr,
                  "rollpaint: --server-clock-offset moves only the embedded services' clock\n");
   }
-  // The WeChat service and the ad network are part of the stand-in services.
-  for (const char* key : {"adNetworkUrl", "wechatServiceUrl"}) {
+  // The stand-in services serve the configuration documents, the anti-addiction check, WeChat
+  // and the ad network at the game server's address: a game server given alone is asked for
+  // whatever has no address of its own.
+  for (const char* key : {"_resUrl", "antiAddictionUrl", "adNetworkUrl", "wechatServiceUrl"}) {
     if (app_->SettingString(key).empty())
       app_->OverrideSetting(key, app_->SettingString("formalUrl"));
   }
@@ -117,6 +170,7 @@ bool DesktopRunner::MakeApp(int screenWidth, int screenHeight, bool windowed) {
   if (options_.autoplay) {
     autoplay_ = &AutoPlayer::Install(*app_, *options_.autoplay);
     autoplay_->adOverlay = adOverlay_;
+    autoplay_->showRecords = options_.showRecords;
   }
   return true;
 }
@@ -129,11 +183,34 @@ void DesktopRunner::LoseFocus() {
 }
 
 int DesktopRunner::ExitCode(int code) const {
-  if (autoplay_ && autoplay_->failed) return 1;
+  // Stopped by a signal: the shell's convention, 128 + the signal's number.
+  if (const int signal = QuitSignals::Received()) return 128 + signal;
+  if (autoplay_ && (autoplay_->failed || !autoplay_->finished)) return 1;
   return code;
 }
 
+bool DesktopRunner::KeepRunning() const {
+  return !app_->QuitRequested() && !QuitSignals::Received();
+}
+
+void DesktopRunner::Stop(int64_t frames) {
+  if (const int signal = QuitSignals::Received()) {
+    std::fprintf(stderr, "rollpaint: %s: saving the game and quitting\n",
+                 QuitSignals::NameOf(signal));
+  }
+  // Leaving the app loses its focus, which saves, as on the phone.
+  LoseFocus();
+  if (autoplay_ && !autoplay_->failed && !autoplay_->finished && !QuitSignals::Received()) {
+    std::fprintf(
+        stderr, "rollpaint: the demo stopped after %lld frames, before it was done%s%s\n",
+        static_cast<long long>(frames),
+        autoplay_->lastStage.empty() ? "" : "; its last stage: ", autoplay_->lastStage.c_str());
+  }
+}
+
 int DesktopRunner::Run() {
+  QuitSignals::Clear();
+  QuitSignals signals;
   if (options_.headless) return RunHeadless();
   return RunWindowed();
 }
@@ -178,18 +255,14 @@ int DesktopRunner::RunHeadless() {
                                              : DesktopOptions::kHeadlessDefaultFrames;
   // As fast as the machine allows, but never ahead of real time while a request is out.
   engine::HeadlessPacer pacer(*app_);
-  for (int64_t i = 0; i < frames && !app_->QuitRequested(); ++i) {
+  int64_t ran = 0;
+  for (; ran < frames && KeepRunning(); ++ran) {
     pacer.Step(kFixedStep);
     longestFrame_ = std::max(longestFrame_, pacer.LastFrameWork());
+    if (afterFrame) afterFrame(*app_);
   }
-  // Leaving the app loses its focus, which saves, as on the phone.
-  LoseFocus();
+  Stop(ran);
   int code = 0;
-  if (autoplay_ && !app_->QuitRequested() && options_.frames == 0) {
-    std::fprintf(stderr, "rollpaint: the demo did not finish within %lld frames\n",
-                 static_cast<long long>(frames));
-    code = 1;
-  }
   if (!options_.screenshot.empty() && !WriteScreenshot(w, h)) code = 1;
   PrintSummary("headless");
   return ExitCode(code);
@@ -197,6 +270,8 @@ int DesktopRunner::RunHeadless() {
 
 int DesktopRunner::RunWindowed() {
   std::string error;
+  // SIGTERM and SIGINT are ours (save and quit), not window close requests for the quit guard.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   auto window =
       engine::sdl::SdlWindow::Create("滚动涂色 rollpaint", options_.width, options_.height, &error);
   if (!window) {
@@ -209,10 +284,14 @@ int DesktopRunner::RunWindowed() {
     return 1;
   }
   if (!MakeApp(window->PixelWidth(), window->PixelHeight(), true)) return 1;
-  // Sound on the real device when there is one; otherwise the game plays on, silent.
-  if (auto audio = engine::sdl::SdlAudio::Open(nullptr)) {
+  // Sound on the real device when there is one; otherwise the game plays on, silent, and says
+  // so in one line.
+  std::string audioError;
+  if (auto audio = engine::sdl::SdlAudio::Open(&audioError)) {
     app_->SetAudioOutput(std::move(audio));
     app_->Audio().SetRecording(false);
+  } else {
+    std::fprintf(stderr, "rollpaint: playing without sound (%s)\n", audioError.c_str());
   }
   // The window has set the App's screen size already.
   window->onResized = [](int w, int h) {
@@ -237,9 +316,9 @@ int DesktopRunner::RunWindowed() {
   const Uint64 targetTicks = frequency / 60;
   Uint64 last = SDL_GetPerformanceCounter();
   int frame = 0;
-  while (!app_->QuitRequested() && (options_.frames == 0 || frame < options_.frames)) {
+  while (KeepRunning() && (options_.frames == 0 || frame < options_.frames)) {
     window->PollEvents(*app_);
-    if (app_->QuitRequested()) break;
+    if (!KeepRunning()) break;
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
     last = now;
@@ -254,7 +333,7 @@ int DesktopRunner::RunWindowed() {
     if (spent < targetTicks)
       SDL_Delay(static_cast<Uint32>((targetTicks - spent) * 1000 / frequency));
   }
-  LoseFocus();
+  Stop(frame);
   int code = 0;
   if (!options_.screenshot.empty() && !WriteScreenshot(window->PixelWidth(), window->PixelHeight()))
     code = 1;

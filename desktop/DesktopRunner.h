@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +34,9 @@ class DesktopRunner {
   // The autoplay demo of the run, when one was asked for.
   const AutoPlayer* Autoplay() const { return autoplay_; }
 
+  // Called after every headless frame, with the run's App (tests: to act at a point of the run).
+  std::function<void(engine::App&)> afterFrame;
+
  private:
   bool MakeApp(int screenWidth, int screenHeight, bool windowed);
   // With no game server configured, the stand-in services run in-process on a free loopback
@@ -44,6 +49,13 @@ class DesktopRunner {
   void PrintSummary(const char* mode) const;
   // The game saves as on losing its focus, and the files are flushed to disk.
   void LoseFocus();
+  // Neither the game nor a signal asked to quit.
+  bool KeepRunning() const;
+  // The end of the frame loop after that many frames: the save, and why the run ended when it
+  // was not the game's own quit.
+  void Stop(int64_t frames);
+  // 128 + the signal's number after a SIGTERM or SIGINT; 1 when a demo failed or stopped before
+  // it was done; else code.
   int ExitCode(int code) const;
 
   DesktopOptions options_;

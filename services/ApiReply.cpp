@@ -24,8 +24,13 @@ ApiReply ApiReply::File(std::string text) {
 
 std::string ApiReply::Body() const {
   if (file) return *file;
-  nlohmann::json envelope = {{"code", code}, {"msg", msg}, {"records", records}};
-  return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // {"code":..,"msg":..,"records":..} as the JSON object of the three would print, without
+  // copying the records into one.
+  const auto text = [](const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  return "{\"code\":" + std::to_string(code) + ",\"msg\":" + text(msg) +
+         ",\"records\":" + text(records) + "}";
 }
 
 }  // namespace services

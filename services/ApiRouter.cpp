@@ -109,48 +109,73 @@ void ApiRouter::Dispatch(ApiRequest incoming, Exchange exchange) {
     return answer(ApiReply::Error(ApiCode::kBadRequest, "请求内容格式错误", 400));
   }
 
+  // A store whose reads may wait gets every call off the I/O threads.
+  const bool readsWait = storage_.ReadsWait();
   if (route->access == Access::kOpen) {
-    if (route->work == Work::kRead) return Run(pending);
+    if (route->work == Work::kRead && !readsWait) return Run(pending);
     auto offload = pending->exchange.offload;
     return offload([this, pending] { Run(pending); });
   }
+  if (readsWait) {
+    auto offload = pending->exchange.offload;
+    return offload([this, pending] { Admit(pending); });
+  }
+  Admit(pending);
+}
+
+void ApiRouter::Admit(std::shared_ptr<Pending> pending) {
+  ApiCall& call = pending->call;
   long long ts = 0, nonce = 0;
   std::optional<ApiReply> refusal;
-  try {
-    refusal = Authenticate(call, ts, nonce);
-  } catch (const std::exception& e) {
-    spdlog::error("services: {} {} failed: {}", request.method, request.path, e.what());
-    refusal = ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500);
+  // A read endpoint on a store whose reads never wait is answered here, from the snapshot its
+  // checks read; the answer goes out once the replay memory has taken the request. (Reads change
+  // nothing: a replay's answer is made in vain, and dropped.)
+  const bool answerHere = pending->route->work == Work::kRead && !storage_.ReadsWait();
+  std::optional<ApiReply> answer;
+  {
+    auto group = answerHere ? storage_.GroupReads() : nullptr;
+    try {
+      refusal = Authenticate(call, ts, nonce);
+    } catch (const std::exception& e) {
+      spdlog::error("services: {} {} failed: {}", pending->request.method, pending->request.path,
+                    e.what());
+      refusal = ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500);
+    }
+    if (!refusal && answerHere) answer = Handle(*pending);
   }
-  if (refusal) return answer(std::move(*refusal));
+  if (refusal) return pending->exchange.respond(std::move(*refusal));
   // The signature binds ts and nc, so one accepted (player, ts, nc) catches every replay; it is
   // kept in the store past the window, so a restart or another process refuses it too.
   storage_.RememberRequest(
       call.userId, ts, nonce, kWindowSeconds + 1, call.now,
-      [this, pending = std::move(pending)](std::optional<bool> fresh) mutable {
+      [this, pending = std::move(pending),
+       answer = std::move(answer)](std::optional<bool> fresh) mutable {
         if (!fresh) {
           return pending->exchange.respond(
               ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500));
         }
         if (!*fresh)
           return pending->exchange.respond(ApiReply::Error(ApiCode::kReplayed, "重复的请求"));
+        if (answer) return pending->exchange.respond(std::move(*answer));
         // Off the store's writer thread, to where the endpoint's work belongs.
         auto& exchange = pending->exchange;
-        (pending->route->work == Work::kWrite ? exchange.offload
-                                              : exchange.resume)([this, pending] { Run(pending); });
+        const bool onWorker = pending->route->work == Work::kWrite || storage_.ReadsWait();
+        (onWorker ? exchange.offload : exchange.resume)([this, pending] { Run(pending); });
       });
 }
 
-void ApiRouter::Run(const std::shared_ptr<Pending>& pending) {
-  ApiReply reply;
+ApiReply ApiRouter::Handle(Pending& pending) {
   try {
-    reply = pending->route->handler(pending->call);
+    return pending.route->handler(pending.call);
   } catch (const std::exception& e) {
-    spdlog::error("services: {} {} failed: {}", pending->request.method, pending->request.path,
+    spdlog::error("services: {} {} failed: {}", pending.request.method, pending.request.path,
                   e.what());
-    reply = ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500);
+    return ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500);
   }
-  pending->exchange.respond(std::move(reply));
+}
+
+void ApiRouter::Run(const std::shared_ptr<Pending>& pending) {
+  pending->exchange.respond(Handle(*pending));
 }
 
 std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call, long long& ts, long long& nonce) {
@@ -182,12 +207,16 @@ std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call, long long& ts, lo
     return ApiReply::Error(ApiCode::kWrongPackage, "应用不匹配");
   }
 
-  FormFields sorted = call.query;
-  std::sort(sorted.begin(), sorted.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string text = "nonce=" + nonceText + "&timestamp=" + tsText + "&";
-  for (const auto& [key, value] : sorted) text += key + "=" + value + "&";
-  text += "key=" + Crypto::Base64Encode(session->signingKey);
+  std::vector<const std::pair<std::string, std::string>*> sorted;
+  sorted.reserve(call.query.size());
+  for (const auto& field : call.query) sorted.push_back(&field);
+  std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  std::string text;
+  text.reserve(128);
+  text.append("nonce=").append(nonceText).append("&timestamp=").append(tsText).append("&");
+  for (const auto* field : sorted)
+    text.append(field->first).append("=").append(field->second) += '&';
+  text.append("key=").append(Crypto::Base64Encode(session->signingKey));
   if (!Crypto::ConstantTimeEquals(Crypto::Md5Hex(text), signature)) {
     return ApiReply::Error(ApiCode::kBadSignature, "签名校验失败");
   }

@@ -1,7 +1,8 @@
 // Routes requests to the services' endpoints and enforces the request protocol on the signed
 // ones: bearer token, signature with the player's key, timestamp window and nonce reuse. A
 // request is read and checked where it arrived; endpoints that write run on the worker pool, the
-// others where the replay memory's answer lands them.
+// others where the replay memory's answer lands them. With a store whose reads may wait, all of
+// it runs on the worker pool.
 #pragma once
 
 #include <functional>
@@ -41,7 +42,8 @@ class ApiRouter {
   enum class Access { kOpen, kSigned };
   enum class Body { kNone, kForm, kRaw };
   // kWrite endpoints may wait on the store's writer and run on the worker pool; kRead ones only
-  // read (which never waits in WAL mode) and run on an I/O thread.
+  // read (which never waits in WAL mode) and run on an I/O thread, unless the store's reads may
+  // wait (a database server).
   enum class Work { kRead, kWrite };
   using Handler = std::function<ApiReply(ApiCall&)>;
   using Exchange = ApiExchange;
@@ -63,8 +65,12 @@ class ApiRouter {
   };
   struct Pending;
 
+  // Checks a signed request and has the store remember it, then runs it where its work belongs.
+  void Admit(std::shared_ptr<Pending> pending);
   // The checks of a signed request that need no write; its (player, ts, nc) when it passes.
   std::optional<ApiReply> Authenticate(ApiCall& call, long long& ts, long long& nonce);
+  // Runs the endpoint here: its reply, or an error envelope for a failure.
+  static ApiReply Handle(Pending& pending);
   // Runs the endpoint here and answers.
   void Run(const std::shared_ptr<Pending>& pending);
 

@@ -26,6 +26,13 @@ std::string ToHex(const unsigned char* data, std::size_t size) {
   return out;
 }
 
+// A digest fetched once: OpenSSL looks a named one up under a lock on every use otherwise.
+const EVP_MD* Fetched(const char* name) {
+  static const EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  static const EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return std::string_view(name) == "MD5" ? md5 : sha256;
+}
+
 std::string Digest(const EVP_MD* md, std::string_view data) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> out{};
   unsigned int size = 0;
@@ -102,11 +109,11 @@ std::optional<std::string> DecodeWith(std::string_view text, const char* alphabe
 }  // namespace
 
 std::string Crypto::Md5Hex(std::string_view data) {
-  return Digest(EVP_md5(), data);
+  return Digest(Fetched("MD5"), data);
 }
 
 std::string Crypto::Sha256Hex(std::string_view data) {
-  return Digest(EVP_sha256(), data);
+  return Digest(Fetched("SHA256"), data);
 }
 
 std::string Crypto::HmacSha256(std::string_view key, std::string_view data) {

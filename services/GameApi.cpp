@@ -310,6 +310,7 @@ ApiReply GameApi::WithdrawCreate(ApiCall& call) {
   order.captchaRequired = settings_.withdrawCaptchaRequired;
   order.captchaKey = captcha ? *captcha : std::string();
   order.captchaNotBefore = call.now - kCaptchaLifetimeSeconds;
+  order.underReview = settings_.withdrawalReview;
   switch (storage_.Withdraw(order)) {
     case WithdrawOutcome::kOk:
       return ApiReply::Ok(json{{"withdrawCode", tier->withdrawCode},
@@ -344,10 +345,22 @@ ApiReply GameApi::WithdrawList(ApiCall& call) {
       storage_.Withdrawals(call.userId, static_cast<int>(page), static_cast<int>(size));
   json records = json::array();
   for (const auto& e : result.entries) {
+    // The wallet's records show the remark: paid at once "提现成功"; under an operator's
+    // review "审核中" until approved ("已到账") or rejected (the operator's reason, refunded).
+    std::string status = "已到账";
+    std::string remark = "提现成功";
+    if (e.state == WithdrawalState::kUnderReview) {
+      status = remark = "审核中";
+    } else if (e.state == WithdrawalState::kRejected) {
+      status = "已退回";
+      remark = e.reason.empty() ? "提现未通过审核,已退回" : e.reason;
+    } else if (!e.decidedBy.empty()) {
+      remark = "已到账";
+    }
     records.push_back(json{{"bizDate", clock_.DayOf(e.createdAt)},
                            {"cashAmount", e.amountYuan},
-                           {"transferStatusDesc", "已到账"},
-                           {"remark", "提现成功"},
+                           {"transferStatusDesc", status},
+                           {"remark", remark},
                            {"dateTimes", clock_.DateTimeOf(e.createdAt)}});
   }
   long long pages = (result.total + size - 1) / size;

@@ -26,6 +26,8 @@ using tcp = net::ip::tcp;
 
 constexpr const char* kJsonType = "application/json;charset=utf-8";
 constexpr std::chrono::seconds kStopGrace{5};
+// Connections taken in at most at once, beyond the one an accept completed with.
+constexpr int kAcceptBurst = 256;
 
 class Connection;
 
@@ -45,6 +47,7 @@ struct FrontState {
   std::vector<std::unique_ptr<LoopInbox>> inboxes;  // one per loop
   HttpFront::Handler handler;
   HttpFront::DateSource date;
+  HttpFront::BurstScope burstScope;
   HttpLimits limits;
   std::unique_ptr<net::thread_pool> workers;
   std::atomic<bool> stopping{false};
@@ -53,7 +56,8 @@ struct FrontState {
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 };
 
-// Runs task on loop i, from any thread.
+// Runs task on loop i, from any thread; the tasks that gather before the loop comes to them run
+// together, in one burst scope.
 void RunOnLoop(const std::shared_ptr<FrontState>& state, std::size_t i,
                std::function<void()> task) {
   LoopInbox& inbox = *state->inboxes[i];
@@ -71,6 +75,7 @@ void RunOnLoop(const std::shared_ptr<FrontState>& state, std::size_t i,
       tasks.swap(box.tasks);
       box.scheduled = false;
     }
+    const auto scope = state->burstScope ? state->burstScope() : nullptr;
     for (auto& t : tasks) t();
   });
 }
@@ -223,7 +228,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     exchange.resume = [self](ApiExchange::Task task) {
       RunOnLoop(self->state_, self->loop_, std::move(task));
     };
-    state_->handler(std::move(request), std::move(exchange));
+    // Handled with the other requests that arrived in this turn of the loop, in one burst.
+    RunOnLoop(
+        state_, loop_,
+        [state = state_, request = std::move(request), exchange = std::move(exchange)]() mutable {
+          state->handler(std::move(request), std::move(exchange));
+        });
   }
 
   // Answers with an error envelope and closes: what follows in the stream cannot be trusted.
@@ -310,6 +320,16 @@ struct HttpFront::Impl {
         return;
       }
       std::make_shared<Connection>(std::move(socket), state, i)->Start();
+      // A crowd connecting at once is taken in here, not one turn of the loop each (the last of
+      // a thousand would wait for the loop to come round a thousand times).
+      for (int more = 0; more < kAcceptBurst; ++more) {
+        const std::size_t next = nextLoop++ % state->loops.size();
+        tcp::socket extra(*state->loops[next]);
+        beast::error_code none;
+        acceptor->accept(extra, none);  // the acceptor does not block: "would block" ends it
+        if (none) break;
+        std::make_shared<Connection>(std::move(extra), state, next)->Start();
+      }
       Accept();
     });
   }
@@ -333,6 +353,10 @@ HttpFront::~HttpFront() {
   Stop();
 }
 
+void HttpFront::SetBurstScope(BurstScope scope) {
+  impl_->state->burstScope = std::move(scope);
+}
+
 bool HttpFront::Listen(const std::string& host, int port, std::string& error) {
   beast::error_code ec;
   auto address = net::ip::make_address(host, ec);
@@ -347,6 +371,7 @@ bool HttpFront::Listen(const std::string& host, int port, std::string& error) {
   if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
   if (!ec) acceptor.bind(endpoint, ec);
   if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (!ec) acceptor.non_blocking(true, ec);
   if (ec) {
     error = ec.message();
     impl_->acceptor.reset();

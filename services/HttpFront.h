@@ -35,12 +35,18 @@ class HttpFront {
   using Handler = std::function<void(ApiRequest, ApiExchange)>;
   // The "Date" header every reply carries.
   using DateSource = std::function<std::string()>;
+  // Opened around each burst of work an I/O loop runs at once (the requests that arrived
+  // together, the answers that came back together), closed after it; see SetBurstScope.
+  using BurstScope = std::function<std::shared_ptr<void>()>;
 
   HttpFront(Handler handler, DateSource date, HttpLimits limits, int ioThreads, int workerThreads);
   ~HttpFront();  // stops
   HttpFront(const HttpFront&) = delete;
   HttpFront& operator=(const HttpFront&) = delete;
 
+  // Before Start: what each burst runs inside (the store's read group: the requests of a burst
+  // read one snapshot).
+  void SetBurstScope(BurstScope scope);
   // Binds and listens (port 0 picks a free one); false with the reason in error.
   bool Listen(const std::string& host, int port, std::string& error);
   int Port() const;

@@ -1,5 +1,6 @@
 #include "services/ServicesServer.h"
 
+#include <sched.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -11,9 +12,10 @@
 #include "services/ApiRouter.h"
 #include "services/CdnFiles.h"
 #include "services/GameApi.h"
+#include "services/OperatorConsole.h"
 #include "services/ServerClock.h"
 #include "services/ServicesSettings.h"
-#include "services/SqliteStorage.h"
+#include "services/Storage.h"
 #include "services/WechatServiceApi.h"
 
 namespace services {
@@ -25,14 +27,18 @@ bool IsCdnPath(const std::string& path) {
          path.compare(path.size() - 5, 5, ".json") == 0;
 }
 
+// The cores this process may run on (a process pinned to a few has those few).
 int Cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 }  // namespace
 
 struct ServicesServer::Impl {
-  Impl(ServicesSettings s, const ServicesOptions& options, std::unique_ptr<SqliteStorage> db)
+  Impl(ServicesSettings s, const ServicesOptions& options, std::unique_ptr<Storage> db)
       : settings(std::move(s)),
         clock(options.clock, settings.utcOffsetMinutes,
               std::chrono::seconds(options.clockOffsetSeconds)),
@@ -42,8 +48,9 @@ struct ServicesServer::Impl {
         antiAddictionApi(settings, clock),
         wechatApi(*storage, settings),
         adNetworkApi(*storage, settings, options.seed),
-        cdn(options.cdnDir.empty() ? std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/cdn"
-                                   : options.cdnDir),
+        cdnDir(options.cdnDir.empty() ? std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/cdn"
+                                      : options.cdnDir),
+        cdn(cdnDir),
         faults(options.faults) {
     gameApi.Register(router);
     antiAddictionApi.Register(router);
@@ -81,13 +88,15 @@ struct ServicesServer::Impl {
 
   ServicesSettings settings;
   ServerClock clock;
-  std::unique_ptr<SqliteStorage> storage;
+  std::unique_ptr<Storage> storage;
   ApiRouter router;
   GameApi gameApi;
   AntiAddictionApi antiAddictionApi;
   WechatServiceApi wechatApi;
   AdNetworkApi adNetworkApi;
+  std::string cdnDir;
   CdnFiles cdn;
+  std::unique_ptr<OperatorConsole> console;
   std::shared_ptr<FaultInjector> faults;
   // Last, so it stops (and its workers let go of the members above) first.
   std::unique_ptr<HttpFront> front;
@@ -113,33 +122,59 @@ bool ServicesServer::Start() {
   }
   if (options_.adMinWatchSeconds) settings->adMinWatchSeconds = *options_.adMinWatchSeconds;
   if (options_.secondsPerLevel) settings->secondsPerLevel = *options_.secondsPerLevel;
-  if (options_.dataDir.empty()) {
-    spdlog::error("services: no data folder given");
-    return false;
-  }
-  std::unique_ptr<SqliteStorage> storage;
+  const std::string database = options_.database.empty() ? settings->database : options_.database;
+  std::unique_ptr<Storage> storage;
   try {
-    std::filesystem::create_directories(options_.dataDir);
-    storage = std::make_unique<SqliteStorage>(options_.dataDir + "/services.sqlite3");
+    storage = Storage::Open(database, options_.dataDir);
   } catch (const std::exception& e) {
-    spdlog::error("services: cannot open the database in {}: {}", options_.dataDir, e.what());
+    spdlog::error("services: cannot open the database: {}", e.what());
     return false;
   }
   auto impl = std::make_unique<Impl>(std::move(*settings), options_, std::move(storage));
   Impl* self = impl.get();
-  const int ioThreads = options_.ioThreads > 0 ? options_.ioThreads : std::clamp(Cores() / 2, 1, 8);
-  const int workers = options_.workerThreads > 0 ? options_.workerThreads : std::max(4, Cores());
+  // On SQLite the I/O threads also answer the reads: two of three cores then; on a database
+  // server the workers wait for it, and the I/O threads only carry the connections.
+  const int ioThreads = options_.ioThreads > 0       ? options_.ioThreads
+                        : impl->storage->ReadsWait() ? std::clamp(Cores() / 2, 1, 8)
+                                                     : std::clamp(Cores() * 2 / 3, 1, 16);
+  // Workers on a database server mostly wait for its answers: a few per core then.
+  const int perCore = impl->storage->ReadsWait() ? 8 : 1;
+  const int workers =
+      options_.workerThreads > 0 ? options_.workerThreads : std::max(4, perCore * Cores());
   impl->front = std::make_unique<HttpFront>(
       [self](ApiRequest request, ApiExchange exchange) {
         self->Answer(std::move(request), std::move(exchange));
       },
-      [self] { return ServerClock::HttpDate(self->clock.NowSeconds()); }, options_.limits,
-      ioThreads, workers);
+      [self] {
+        // Formatted once a second on each I/O thread.
+        thread_local long long second = -1;
+        thread_local std::string text;
+        const long long now = self->clock.NowSeconds();
+        if (now != second) {
+          second = now;
+          text = ServerClock::HttpDate(now);
+        }
+        return text;
+      },
+      options_.limits, ioThreads, workers);
+  impl->front->SetBurstScope(
+      [self]() -> std::shared_ptr<void> { return self->storage->GroupReads(); });
   if (!impl->front->Listen(options_.host, options_.port, error)) {
     spdlog::error("services: cannot listen on {}:{}: {}", options_.host, options_.port, error);
     return false;
   }
   port_ = impl->front->Port();
+  if (options_.consolePort >= 0) {
+    impl->console = std::make_unique<OperatorConsole>(*impl->storage, impl->settings, impl->clock,
+                                                      impl->cdnDir, options_.configCheck);
+    if (!impl->console->Start(impl->settings.consoleHost, options_.consolePort, error)) {
+      spdlog::error("services: operator console: {}", error);
+      return false;
+    }
+    if (impl->settings.consoleOperators.empty()) {
+      spdlog::warn("services: the operator console has no operators (console.operators)");
+    }
+  }
   impl->front->Start();
   impl_ = std::move(impl);
   return true;
@@ -149,6 +184,7 @@ void ServicesServer::Stop() {
   if (!impl_) return;
   // Answers held back by the fault mode go now, so that stopping waits for none of them.
   if (impl_->faults) impl_->faults->LiftAll();
+  if (impl_->console) impl_->console->Stop();
   impl_->front->Stop();
   // The store answers what it still holds while the front can take the answers.
   impl_->storage.reset();
@@ -161,6 +197,11 @@ int ServicesServer::Port() const {
 
 std::string ServicesServer::BaseUrl() const {
   return "http://" + options_.host + ":" + std::to_string(port_);
+}
+
+std::string ServicesServer::ConsoleUrl() const {
+  if (!impl_ || !impl_->console) return "";
+  return "http://" + impl_->settings.consoleHost + ":" + std::to_string(impl_->console->Port());
 }
 
 std::size_t ServicesServer::Connections() const {

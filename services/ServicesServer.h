@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "services/ConfigDocument.h"
 #include "services/FaultInjector.h"
 #include "services/HttpFront.h"
 
@@ -17,8 +18,11 @@ namespace services {
 
 struct ServicesOptions {
   std::string host = "127.0.0.1";
-  int port = 0;              // 0 = pick a free port
-  std::string dataDir;       // SQLite database and state live here
+  int port = 0;         // 0 = pick a free port
+  std::string dataDir;  // the SQLite database lives here
+  // Where the state lives instead: "postgresql://..." for a PostgreSQL database that several
+  // service processes share; empty = the settings' "database", else SQLite in dataDir.
+  std::string database;
   std::string settingsFile;  // the services' settings; empty = data/services/settings.json
   std::string cdnDir;        // folder served as the CDN; empty = <packaged data>/cdn
   // The services' "now"; empty = the system clock. Tests move it to another day or minute.
@@ -33,6 +37,12 @@ struct ServicesOptions {
   std::optional<double> secondsPerLevel;
   // Fixes the ad network's eCPM draws (a seeded demo run).
   std::optional<std::uint64_t> seed;
+  // The operator console's port (0 = a free one); off when negative. It listens on the
+  // settings' console.host, loopback unless they say otherwise.
+  int consolePort = -1;
+  // How the game reads a configuration document (the console refuses what the game would);
+  // without it the console checks only that the document is a JSON object.
+  ConfigDocument::Check configCheck;
   // The fault mode (tests only, kept by the caller and set while the services run): the faults
   // it holds answer in place of their endpoints. Null, as everywhere else: off.
   std::shared_ptr<FaultInjector> faults;
@@ -55,6 +65,8 @@ class ServicesServer {
   int Port() const;
   // "http://127.0.0.1:PORT"; every service lives under it.
   std::string BaseUrl() const;
+  // "http://HOST:PORT" of the operator console; "" when it is off.
+  std::string ConsoleUrl() const;
   // Connections open now.
   std::size_t Connections() const;
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "services/AdVerificationId.h"
+#include "services/PasswordHash.h"
 
 namespace services {
 
@@ -67,6 +68,7 @@ std::optional<ServicesSettings> ServicesSettings::Parse(const std::string& text,
       std::copy(list.begin(), list.end(), s.signingKeyPartOrders[i].begin());
     }
 
+    s.database = doc.value("database", "");
     s.coinFreezeFraction = doc.value("coinFreezeFraction", 0.2);
     if (!(s.coinFreezeFraction >= 0 && s.coinFreezeFraction < 1)) {
       throw std::runtime_error("coinFreezeFraction must lie in [0, 1)");
@@ -121,6 +123,22 @@ std::optional<ServicesSettings> ServicesSettings::Parse(const std::string& text,
     }
     s.secondsPerLevel = doc.value("secondsPerLevel", s.secondsPerLevel);
     if (!(s.secondsPerLevel >= 0)) throw std::runtime_error("secondsPerLevel must not be negative");
+    s.withdrawalReview = doc.value("withdrawalReview", false);
+    if (doc.contains("console")) {
+      const auto& console = doc.at("console");
+      s.consoleHost = console.value("host", s.consoleHost);
+      if (s.consoleHost.empty()) throw std::runtime_error("console.host is empty");
+      for (const auto& o : console.value("operators", nlohmann::json::array())) {
+        ConsoleOperator op{o.at("name").get<std::string>(),
+                           o.at("passwordHash").get<std::string>()};
+        if (op.name.empty() || !PasswordHash::Readable(op.passwordHash)) {
+          throw std::runtime_error(
+              "console.operators holds an operator without a name or a "
+              "readable passwordHash (make one with --hash-password)");
+        }
+        s.consoleOperators.push_back(std::move(op));
+      }
+    }
   } catch (const std::exception& e) {
     error = e.what();
     return std::nullopt;

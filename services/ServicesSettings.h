@@ -29,7 +29,16 @@ struct EcpmBand {
   double weight = 1;
 };
 
+// An operator of the console: the password only as a slow salted hash (PasswordHash).
+struct ConsoleOperator {
+  std::string name;
+  std::string passwordHash;
+};
+
 struct ServicesSettings {
+  // Where the state lives: "" = SQLite in the data folder; "postgresql://..." = a PostgreSQL
+  // database shared by several service processes.
+  std::string database;
   std::string packageId;
   // Per selector "a", "b", "c": the slot (0, 1, 3, 4, 5, 6) of each of the key's six parts.
   std::array<std::array<int, 6>, 3> signingKeyPartOrders{};
@@ -52,6 +61,12 @@ struct ServicesSettings {
   std::vector<std::string> adEcpmSequence;
   // The plausible level rises by at most one per this many seconds of the server's clock.
   double secondsPerLevel = 2;
+  // Withdrawals wait for an operator's decision in the console instead of being paid at once.
+  bool withdrawalReview = false;
+  // The operator console ("console"): its address (loopback unless set otherwise) and who may
+  // sign in.
+  std::string consoleHost = "127.0.0.1";
+  std::vector<ConsoleOperator> consoleOperators;
 
   const WithdrawTier* FindTier(const std::string& code) const;
 

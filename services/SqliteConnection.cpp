@@ -25,6 +25,12 @@ SqliteConnection::Statement& SqliteConnection::Statement::Bind(int index,
   return *this;
 }
 
+SqliteConnection::Statement& SqliteConnection::Statement::BindBlob(int index,
+                                                                   const std::string& bytes) {
+  sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
 SqliteConnection::Statement& SqliteConnection::Statement::BindNull(int index) {
   sqlite3_bind_null(stmt_, index);
   return *this;
@@ -54,6 +60,13 @@ std::string SqliteConnection::Statement::Text(int column) const {
   const unsigned char* text = sqlite3_column_text(stmt_, column);
   if (text == nullptr) return {};
   return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+std::string SqliteConnection::Statement::Blob(int column) const {
+  const void* bytes = sqlite3_column_blob(stmt_, column);
+  if (bytes == nullptr) return {};
+  return std::string(static_cast<const char*>(bytes),
                      static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 

@@ -30,6 +30,7 @@ class SqliteConnection {
     Statement& Bind(int index, long long value);
     Statement& Bind(int index, double value);
     Statement& Bind(int index, const std::string& value);
+    Statement& BindBlob(int index, const std::string& bytes);
     Statement& BindNull(int index);
     // True while a row is available.
     bool Step();
@@ -38,6 +39,7 @@ class SqliteConnection {
     long long Int(int column) const;
     double Real(int column) const;
     std::string Text(int column) const;
+    std::string Blob(int column) const;
     bool IsNull(int column) const;
 
    private:

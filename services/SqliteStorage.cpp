@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "services/Crypto.h"
 
@@ -119,6 +118,77 @@ UPDATE users SET plausible_since_ms = created_at * 1000;
 ALTER TABLE sessions ADD COLUMN code_issued_at INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// Added in version 3: the replay memory as an append-only log. Each write of the replay writer
+// appends one row holding every request it accepted (20 bytes each, see AppendReplayEntry), so
+// a write touches the log's last pages only, whatever the number of requests; the check itself
+// is answered from memory. A row goes once the newest request in it is past the window.
+constexpr const char* kSchemaV3 = R"sql(
+CREATE TABLE IF NOT EXISTS replay_log (
+  id INTEGER PRIMARY KEY,
+  newest_ts INTEGER NOT NULL,
+  entries BLOB NOT NULL
+);
+CREATE INDEX IF NOT EXISTS replay_log_newest ON replay_log(newest_ts);
+)sql";
+
+// Added in version 4: withdrawals under an operator's review. A withdrawal is paid (0), under
+// review (1) or rejected and refunded (2); the operator's name, time and reason stay with it.
+constexpr const char* kSchemaV4 = R"sql(
+ALTER TABLE withdrawals ADD COLUMN state INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE withdrawals ADD COLUMN decided_by TEXT NOT NULL DEFAULT '';
+ALTER TABLE withdrawals ADD COLUMN decided_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE withdrawals ADD COLUMN reason TEXT NOT NULL DEFAULT '';
+CREATE INDEX IF NOT EXISTS withdrawals_state ON withdrawals(state, id);
+CREATE INDEX IF NOT EXISTS withdrawals_decided ON withdrawals(decided_at);
+)sql";
+
+constexpr std::size_t kReplayEntryBytes = 20;
+
+// A withdrawal as the console's lists read it (the columns of the SELECTs below, in order).
+WithdrawalEntry ReadWithdrawal(SqliteConnection::Statement& q) {
+  WithdrawalEntry e;
+  e.coins = q.Int(0);
+  e.amountYuan = q.Real(1);
+  e.createdAt = q.Int(2);
+  e.id = q.Int(3);
+  e.userId = q.Int(4);
+  e.tierCode = q.Text(5);
+  e.state = static_cast<WithdrawalState>(q.Int(6));
+  e.decidedBy = q.Text(7);
+  e.decidedAt = q.Int(8);
+  e.reason = q.Text(9);
+  return e;
+}
+
+void PutLittleEndian(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+std::uint64_t GetLittleEndian(const char* in, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i) {
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+  }
+  return value;
+}
+
+// One accepted request in a log row: ts and player as 8 bytes, the nonce as 4, little-endian.
+void AppendReplayEntry(std::string& out, long long ts, long long userId, long long nonce) {
+  PutLittleEndian(out, static_cast<std::uint64_t>(ts), 8);
+  PutLittleEndian(out, static_cast<std::uint64_t>(userId), 8);
+  PutLittleEndian(out, static_cast<std::uint64_t>(nonce), 4);
+}
+
+template <typename Visit>
+void ForEachReplayEntry(const std::string& entries, Visit visit) {
+  for (std::size_t at = 0; at + kReplayEntryBytes <= entries.size(); at += kReplayEntryBytes) {
+    const char* e = entries.data() + at;
+    visit(static_cast<long long>(GetLittleEndian(e, 8)),
+          static_cast<long long>(GetLittleEndian(e + 8, 8)),
+          static_cast<long long>(GetLittleEndian(e + 16, 4)));
+  }
+}
+
 // Impressions are kept a day, long past any video.
 constexpr long long kImpressionKeepMs = 24LL * 3600 * 1000;
 
@@ -133,51 +203,120 @@ void CreateOwnerOnly(const std::string& path) {
 
 }  // namespace
 
-SqliteStorage::ReadLease::ReadLease(SqliteStorage& owner) : owner_(owner) {
+std::unique_ptr<SqliteConnection> SqliteStorage::TakeReader() {
   {
-    std::lock_guard lock(owner_.poolMutex_);
-    if (!owner_.readers_.empty()) {
-      connection_ = std::move(owner_.readers_.back());
-      owner_.readers_.pop_back();
+    std::lock_guard lock(poolMutex_);
+    if (!readers_.empty()) {
+      auto reader = std::move(readers_.back());
+      readers_.pop_back();
+      return reader;
     }
   }
-  if (!connection_) connection_ = std::make_unique<SqliteConnection>(owner_.path_, false);
+  return std::make_unique<SqliteConnection>(path_, false);
+}
+
+void SqliteStorage::GiveBack(std::unique_ptr<SqliteConnection> reader) {
+  std::lock_guard lock(poolMutex_);
+  readers_.push_back(std::move(reader));
+}
+
+// One read transaction for the reads of this thread while it lives: taking the log's read lock
+// is most of what a small read costs, and with many threads it is where they queue. It begins
+// with the first read, so a group without reads costs nothing.
+class SqliteStorage::Group : public ReadGroup {
+ public:
+  explicit Group(SqliteStorage& owner) : owner_(owner) { current = this; }
+  ~Group() override {
+    current = nullptr;
+    if (!reader_) return;
+    try {
+      reader_->Prepare("COMMIT").Run();
+      owner_.GiveBack(std::move(reader_));
+    } catch (const SqliteError&) {
+      // A connection whose transaction does not end is not used again.
+    }
+  }
+  Group(const Group&) = delete;
+  Group& operator=(const Group&) = delete;
+
+  // The group's connection, its transaction begun.
+  SqliteConnection& Reader() {
+    if (!reader_) {
+      reader_ = owner_.TakeReader();
+      reader_->Prepare("BEGIN").Run();
+    }
+    return *reader_;
+  }
+  const SqliteStorage& Owner() const { return owner_; }
+
+  // The group open on this thread, if any.
+  static thread_local Group* current;
+
+ private:
+  SqliteStorage& owner_;
+  std::unique_ptr<SqliteConnection> reader_;
+};
+
+thread_local SqliteStorage::Group* SqliteStorage::Group::current = nullptr;
+
+SqliteStorage::ReadLease::ReadLease(SqliteStorage& owner) : owner_(owner) {
+  if (Group::current != nullptr && &Group::current->Owner() == &owner_) {
+    connection_ = &Group::current->Reader();
+  } else {
+    owned_ = owner_.TakeReader();
+    connection_ = owned_.get();
+  }
 }
 
 SqliteStorage::ReadLease::~ReadLease() {
-  std::lock_guard lock(owner_.poolMutex_);
-  owner_.readers_.push_back(std::move(connection_));
+  if (owned_) owner_.GiveBack(std::move(owned_));
+}
+
+std::unique_ptr<Storage::ReadGroup> SqliteStorage::GroupReads() {
+  if (Group::current != nullptr) return nullptr;  // inside one already
+  return std::make_unique<Group>(*this);
 }
 
 SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
   CreateOwnerOnly(path_);
   writer_ = std::make_unique<SqliteConnection>(path_, true);
-  // Small pages: every signed request adds a replay entry at a random place within its second's
-  // range of the key, and each page it touches goes to the log whole. (A database made before
-  // keeps its page size.)
+  // Small pages: most writes change a few bytes of a player's row, and each page a write touches
+  // goes to the log whole. (A database made before keeps its page size.)
   writer_->Exec("PRAGMA page_size=2048");
-  // Checkpoints run on a thread of their own, so the writer never waits for one.
+  // Checkpoints run on a thread of their own, so the writer seldom waits for one.
   writer_->Exec(
       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
       "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864; PRAGMA cache_size=-65536;");
   Migrate();
-  replayWriter_ = std::thread([this] { WriteReplayEntries(); });
+  // Two writers: the transactions take turns on the write lock, which also guards the memory,
+  // while the one that just committed hands its answers back.
+  replayWriter_ = std::make_unique<ReplayBatcher>(
+      2, [this](const std::vector<ReplayBatcher::Entry>& batch,
+                std::vector<std::optional<bool>>& fresh) { WriteReplayEntries(batch, fresh); });
   checkpointer_ = std::thread([this] { Checkpoint(); });
 }
 
 void SqliteStorage::Checkpoint() {
   SqliteConnection db(path_, false);
-  std::unique_lock lock(replayMutex_);
-  while (!replayStopping_) {
+  // Returns the frames in the log.
+  auto checkpoint = [&db] {
+    auto q = db.Prepare("PRAGMA wal_checkpoint(PASSIVE)");
+    return q.Step() ? q.Int(1) : 0LL;
+  };
+  std::unique_lock lock(checkpointMutex_);
+  while (!stopping_) {
     checkpointDue_.wait_for(lock, kCheckpointInterval);
     lock.unlock();
     try {
-      // Passive checkpoints never hold the writer up, but under a steady stream of writes they
-      // never reach the log's end either; a log grown large is restarted, which waits a moment.
-      std::error_code ec;
-      const auto logBytes = std::filesystem::file_size(path_ + "-wal", ec);
-      db.Exec(!ec && logBytes > kLogRestartBytes ? "PRAGMA wal_checkpoint(RESTART)"
-                                                 : "PRAGMA wal_checkpoint(PASSIVE)");
+      // A passive checkpoint never holds the writer up, but under a steady stream of writes the
+      // log's end has moved on when it finishes, and a log is only started over by the first
+      // write after a checkpoint that copied all of it. So once the log is long, the copying
+      // done here is finished while this process's writes wait a moment: only what came in
+      // during the first pass is left to copy, and the next write starts the log over.
+      if (checkpoint() > kLogRestartFrames) {
+        std::lock_guard write(writeMutex_);
+        checkpoint();
+      }
     } catch (const SqliteError& e) {
       spdlog::warn("services: checkpoint failed: {}", e.what());
     }
@@ -186,14 +325,13 @@ void SqliteStorage::Checkpoint() {
 }
 
 SqliteStorage::~SqliteStorage() {
-  {
-    std::lock_guard lock(replayMutex_);
-    replayStopping_ = true;
-  }
-  replayQueued_.notify_one();
-  checkpointDue_.notify_one();
   // What is queued is still written and answered.
-  replayWriter_.join();
+  replayWriter_.reset();
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointDue_.notify_one();
   checkpointer_.join();
   try {
     writer_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -221,9 +359,35 @@ void SqliteStorage::Migrate() {
     seq.Bind(1, kFirstUserId - 1).Run();
   }
   if (version < 2) db.Exec(kSchemaV2);
+  if (version < 3) {
+    db.Exec(kSchemaV3);
+    // The entries of the keyed table move to the log, so what was accepted stays refused.
+    std::string entries;
+    long long newest = 0;
+    {
+      auto q = db.Prepare("SELECT ts, user_id, nonce FROM replay_entries");
+      while (q.Step()) {
+        AppendReplayEntry(entries, q.Int(0), q.Int(1), q.Int(2));
+        newest = std::max(newest, q.Int(0));
+      }
+    }
+    if (!entries.empty()) {
+      auto q = db.Prepare("INSERT INTO replay_log(newest_ts, entries) VALUES (?, ?)");
+      q.Bind(1, newest).BindBlob(2, entries).Run();
+    }
+    db.Exec("DROP TABLE replay_entries");
+  }
+  if (version < 4) {
+    // A file whose version was set back by hand may have the columns already.
+    auto q =
+        db.Prepare("SELECT COUNT(*) FROM pragma_table_info('withdrawals') WHERE name = 'state'");
+    if (q.Step() && q.Int(0) == 0) db.Exec(kSchemaV4);
+  }
   if (version < kSchemaVersion) {
     db.Prepare("DELETE FROM schema_version").Run();
-    db.Prepare("INSERT INTO schema_version(version) VALUES (2)").Run();
+    db.Prepare("INSERT INTO schema_version(version) VALUES (?)")
+        .Bind(1, static_cast<long long>(kSchemaVersion))
+        .Run();
   }
   tx.Commit();
 }
@@ -258,56 +422,73 @@ bool SqliteStorage::InstallSession(long long userId, const NewSession& session,
 void SqliteStorage::RememberRequest(long long userId, long long timestamp, long long nonce,
                                     long long keepSeconds, long long now,
                                     std::function<void(std::optional<bool>)> done) {
-  bool wake = false;
-  {
-    std::lock_guard lock(replayMutex_);
-    replayQueue_.push_back({userId, timestamp, nonce, keepSeconds, now, std::move(done)});
-    wake = replayWriterIdle_;
-    replayWriterIdle_ = false;
-  }
-  if (wake) replayQueued_.notify_one();
+  replayWriter_->Add({userId, timestamp, nonce, keepSeconds, now, std::move(done)});
 }
 
-void SqliteStorage::WriteReplayEntries() {
-  std::vector<ReplayEntry> batch;
-  std::vector<std::optional<bool>> outcomes;
-  while (true) {
-    {
-      std::unique_lock lock(replayMutex_);
-      while (replayQueue_.empty() && !replayStopping_) {
-        replayWriterIdle_ = true;
-        replayQueued_.wait(lock);
-      }
-      if (replayQueue_.empty()) return;
-      batch.swap(replayQueue_);
-    }
-    outcomes.assign(batch.size(), std::nullopt);
-    try {
-      std::lock_guard lock(writeMutex_);
-      SqliteConnection& db = *writer_;
-      SqliteTransaction tx(db);
-      const long long now = batch.back().now;
-      if (now != replayCleanedAt_) {
-        db.Prepare("DELETE FROM replay_entries WHERE ts < ?")
-            .Bind(1, now - batch.back().keep)
-            .Run();
-      }
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        const ReplayEntry& e = batch[i];
-        auto q = db.Prepare(
-            "INSERT INTO replay_entries(ts, user_id, nonce) VALUES (?, ?, ?) "
-            "ON CONFLICT DO NOTHING");
-        q.Bind(1, e.timestamp).Bind(2, e.userId).Bind(3, e.nonce).Run();
-        outcomes[i] = db.Changes() == 1;
-      }
-      tx.Commit();
-      replayCleanedAt_ = now;
-    } catch (const SqliteError&) {
-      outcomes.assign(batch.size(), std::nullopt);
-    }
-    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(outcomes[i]);
-    batch.clear();
+void SqliteStorage::CatchUpReplayLog(long long cutoff) {
+  auto q = writer_->Prepare(
+      "SELECT id, entries FROM replay_log WHERE id > ? AND newest_ts >= ? ORDER BY id");
+  q.Bind(1, replayLogSeen_).Bind(2, cutoff);
+  while (q.Step()) {
+    replayLogSeen_ = q.Int(0);
+    ForEachReplayEntry(q.Blob(1), [&](long long ts, long long userId, long long nonce) {
+      if (ts >= cutoff) replayMemory_.Insert(ts, userId, nonce);
+    });
   }
+}
+
+void SqliteStorage::WriteReplayEntries(const std::vector<ReplayBatcher::Entry>& batch,
+                                       std::vector<std::optional<bool>>& fresh) {
+  try {
+    std::lock_guard lock(writeMutex_);
+    SqliteConnection& db = *writer_;
+    SqliteTransaction tx(db);
+    const long long now = batch.back().now;
+    const long long cutoff = now - batch.back().keepSeconds;
+    // Other processes on this database append to the log too; holding the write lock, the
+    // memory takes in what they accepted before it answers for this batch.
+    CatchUpReplayLog(cutoff);
+    std::string entries;
+    long long newest = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const ReplayBatcher::Entry& e = batch[i];
+      fresh[i] = replayMemory_.Insert(e.timestamp, e.userId, e.nonce);
+      if (*fresh[i]) {
+        AppendReplayEntry(entries, e.timestamp, e.userId, e.nonce);
+        newest = std::max(newest, e.timestamp);
+      }
+    }
+    if (!entries.empty()) {
+      auto q = db.Prepare("INSERT INTO replay_log(newest_ts, entries) VALUES (?, ?)");
+      q.Bind(1, newest).BindBlob(2, entries).Run();
+      replayLogSeen_ = db.LastInsertId();
+    }
+    if (now != replayCleanedAt_) {
+      // The last row stays, so the log's ids only grow and every process's catch-up holds.
+      db.Prepare(
+            "DELETE FROM replay_log WHERE newest_ts < ? "
+            "AND id < (SELECT MAX(id) FROM replay_log)")
+          .Bind(1, cutoff)
+          .Run();
+    }
+    // Answered only once the entries are in the database: a restart refuses them too.
+    tx.Commit();
+    if (now != replayCleanedAt_) {
+      replayMemory_.ForgetBefore(cutoff);
+      replayCleanedAt_ = now;
+    }
+  } catch (const SqliteError&) {
+    // The memory may hold entries the log does not: it is read anew with the next batch.
+    replayMemory_.Clear();
+    replayLogSeen_ = 0;
+    throw;
+  }
+}
+
+long long SqliteStorage::RememberedRequests() {
+  ReadLease db(*this);
+  auto q = db->Prepare("SELECT COALESCE(SUM(length(entries)), 0) FROM replay_log");
+  return q.Step() ? q.Int(0) / static_cast<long long>(kReplayEntryBytes) : 0;
 }
 
 WechatAuthorization SqliteStorage::AuthorizeWechat(const std::string& account,
@@ -474,19 +655,7 @@ PlausibleLevel SqliteStorage::SaveContents(
     q.Bind(1, userId);
     if (q.Step()) level = PlausibleLevel{static_cast<int>(q.Int(0)), q.Int(1)};
   }
-  if (claimedLevel > 0 && claimedLevel != level.level) {
-    if (claimedLevel < level.level) {
-      level = PlausibleLevel{claimedLevel, nowMs};
-    } else {
-      // One level per msPerLevel since the last level was reached; time not used carries on.
-      long long earned = msPerLevel > 0 ? std::max(0LL, nowMs - level.sinceMs) / msPerLevel
-                                        : static_cast<long long>(claimedLevel - level.level);
-      long long step = std::min<long long>(claimedLevel - level.level, earned);
-      held = step < claimedLevel - level.level;
-      level.level += static_cast<int>(step);
-      level.sinceMs += step * msPerLevel;
-      if (msPerLevel <= 0) level.sinceMs = nowMs;
-    }
+  if (level.Claim(claimedLevel, msPerLevel, nowMs, held)) {
     auto q =
         db.Prepare("UPDATE users SET plausible_level = ?, plausible_since_ms = ? WHERE id = ?");
     q.Bind(1, static_cast<long long>(level.level)).Bind(2, level.sinceMs).Bind(3, userId).Run();
@@ -508,14 +677,8 @@ AccountBalance SqliteStorage::Account(long long userId, const std::string& today
       "SELECT coin_total, freeze_day, freeze_today, freeze_earlier, withdrawn_coins "
       "FROM users WHERE id = ?");
   q.Bind(1, userId);
-  AccountBalance b;
-  if (!q.Step()) return b;
-  b.coinTotal = q.Int(0);
-  bool sameDay = q.Text(1) == today;
-  b.freezeToday = sameDay ? q.Int(2) : 0;
-  b.freezeYesterday = q.Int(3) + (sameDay ? 0 : q.Int(2));
-  b.withdrawnCoins = q.Int(4);
-  return b;
+  if (!q.Step()) return AccountBalance{};
+  return AccountBalance::Of(q.Int(0), q.Text(1) == today, q.Int(2), q.Int(3), q.Int(4));
 }
 
 void SqliteStorage::RollFreeze(long long userId, const std::string& today) {
@@ -632,7 +795,7 @@ WithdrawOutcome SqliteStorage::Withdraw(const WithdrawOrder& order) {
   if (order.dayLimit > 0 || order.lifeLimit > 0) {
     auto q = db.Prepare(
         "SELECT COUNT(*), COALESCE(SUM(day = ?), 0) FROM withdrawals "
-        "WHERE user_id = ? AND tier_code = ?");
+        "WHERE user_id = ? AND tier_code = ? AND state <> 2");
     q.Bind(1, order.today).Bind(2, order.userId).Bind(3, order.tierCode);
     q.Step();
     if (order.lifeLimit > 0 && q.Int(0) >= order.lifeLimit) return WithdrawOutcome::kLifeLimit;
@@ -658,10 +821,14 @@ WithdrawOutcome SqliteStorage::Withdraw(const WithdrawOrder& order) {
   debit.Bind(4, order.costCoins).Run();
   if (db.Changes() != 1) return WithdrawOutcome::kNotEnough;
   auto record = db.Prepare(
-      "INSERT INTO withdrawals(user_id, tier_code, coins, amount, day, created_at) "
-      "VALUES (?, ?, ?, ?, ?, ?)");
+      "INSERT INTO withdrawals(user_id, tier_code, coins, amount, day, created_at, state) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)");
   record.Bind(1, order.userId).Bind(2, order.tierCode).Bind(3, order.costCoins);
-  record.Bind(4, order.amountYuan).Bind(5, order.today).Bind(6, order.now).Run();
+  record.Bind(4, order.amountYuan).Bind(5, order.today).Bind(6, order.now);
+  record
+      .Bind(7, static_cast<long long>(order.underReview ? WithdrawalState::kUnderReview
+                                                        : WithdrawalState::kPaid))
+      .Run();
   db.Prepare("UPDATE captcha SET pass_key = NULL WHERE user_id = ?").Bind(1, order.userId).Run();
   Ledger(order.userId, "withdrawal", -order.costCoins, 0, order.now);
   tx.Commit();
@@ -673,7 +840,7 @@ std::pair<int, int> SqliteStorage::WithdrawCounts(long long userId, const std::s
   ReadLease db(*this);
   auto q = db->Prepare(
       "SELECT COALESCE(SUM(day = ?), 0), COUNT(*) FROM withdrawals "
-      "WHERE user_id = ? AND tier_code = ?");
+      "WHERE user_id = ? AND tier_code = ? AND state <> 2");
   q.Bind(1, today).Bind(2, userId).Bind(3, tierCode);
   q.Step();
   return {static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1))};
@@ -688,11 +855,12 @@ WithdrawalPage SqliteStorage::Withdrawals(long long userId, int page, int size) 
     if (q.Step()) out.total = q.Int(0);
   }
   auto q = db->Prepare(
-      "SELECT coins, amount, created_at FROM withdrawals WHERE user_id = ? "
-      "ORDER BY id DESC LIMIT ? OFFSET ?");
+      "SELECT w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, "
+      "w.decided_by, w.decided_at, w.reason FROM withdrawals w WHERE w.user_id = ? "
+      "ORDER BY w.id DESC LIMIT ? OFFSET ?");
   q.Bind(1, userId).Bind(2, static_cast<long long>(size));
   q.Bind(3, static_cast<long long>(page - 1) * size);
-  while (q.Step()) out.entries.push_back({q.Int(0), q.Real(1), q.Int(2)});
+  while (q.Step()) out.entries.push_back(ReadWithdrawal(q));
   return out;
 }
 
@@ -700,7 +868,7 @@ std::vector<WithdrawalNotice> SqliteStorage::RecentWithdrawals(int limit) {
   ReadLease db(*this);
   auto q = db->Prepare(
       "SELECT u.nickname, w.amount FROM withdrawals w JOIN users u ON u.id = w.user_id "
-      "ORDER BY w.id DESC LIMIT ?");
+      "WHERE w.state = 0 ORDER BY w.id DESC LIMIT ?");
   q.Bind(1, static_cast<long long>(limit));
   std::vector<WithdrawalNotice> out;
   while (q.Step()) out.push_back({q.Text(0), q.Real(1)});
@@ -768,6 +936,126 @@ LedgerAudit SqliteStorage::Audit(long long userId) {
     if (q.Step()) a.withdrawals = q.Int(0);
   }
   return a;
+}
+
+std::vector<UserProfile> SqliteStorage::FindUsers(const std::string& text, int limit) {
+  ReadLease db(*this);
+  const long long id = Storage::IdOf(text);
+  auto q = db->Prepare(
+      "SELECT id, open_id, nickname, head_img_url FROM users "
+      "WHERE id = ? OR open_id = ? OR nickname LIKE ? ESCAPE '\\' ORDER BY id LIMIT ?");
+  q.Bind(1, id)
+      .Bind(2, text)
+      .Bind(3, Storage::ContainsPattern(text))
+      .Bind(4, static_cast<long long>(limit));
+  std::vector<UserProfile> out;
+  while (q.Step()) out.push_back({q.Int(0), q.Text(1), q.Text(2), q.Text(3)});
+  return out;
+}
+
+std::vector<LedgerLine> SqliteStorage::LedgerLines(long long userId, int limit) {
+  ReadLease db(*this);
+  auto q = db->Prepare(
+      "SELECT kind, coins, freeze, created_at FROM ledger WHERE user_id = ? "
+      "ORDER BY id DESC LIMIT ?");
+  q.Bind(1, userId).Bind(2, static_cast<long long>(limit));
+  std::vector<LedgerLine> out;
+  while (q.Step()) out.push_back({q.Text(0), q.Int(1), q.Int(2), q.Int(3)});
+  return out;
+}
+
+LedgerTotals SqliteStorage::Totals() {
+  // One snapshot for every read, so money moving meanwhile cannot show as a mismatch.
+  auto group = GroupReads();
+  ReadLease db(*this);
+  LedgerTotals t;
+  auto read = [&db](const char* sql, std::initializer_list<long long*> into) {
+    auto q = db->Prepare(sql);
+    if (!q.Step()) return;
+    int column = 0;
+    for (long long* value : into) *value = q.Int(column++);
+  };
+  read(
+      "SELECT COUNT(*), COALESCE(SUM(coin_total), 0), "
+      "COALESCE(SUM(freeze_today + freeze_earlier), 0) FROM users",
+      {&t.players, &t.balances, &t.heldBack});
+  read(
+      "SELECT COALESCE(SUM(CASE WHEN kind NOT IN ('withdrawal', 'withdrawal_refund') "
+      "THEN coins + freeze ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN kind = 'withdrawal' THEN -coins ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN kind = 'withdrawal_refund' THEN coins ELSE 0 END), 0) FROM ledger",
+      {&t.grants, &t.withdrawn, &t.refunded});
+  read(
+      "SELECT COALESCE(SUM(CASE WHEN state <> 2 THEN coins ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN state = 1 THEN coins ELSE 0 END), 0), "
+      "COALESCE(SUM(state = 1), 0) FROM withdrawals",
+      {&t.recordedWithdrawals, &t.underReviewCoins, &t.underReviewCount});
+  read(
+      "SELECT COUNT(*) FROM users u LEFT JOIN (SELECT user_id, SUM(coins) AS c, "
+      "SUM(freeze) AS f FROM ledger GROUP BY user_id) l ON l.user_id = u.id "
+      "WHERE u.coin_total <> COALESCE(l.c, 0) OR "
+      "u.freeze_today + u.freeze_earlier <> COALESCE(l.f, 0)",
+      {&t.mismatchedPlayers});
+  return t;
+}
+
+std::vector<WithdrawalEntry> SqliteStorage::ReviewQueue(int limit) {
+  ReadLease db(*this);
+  auto q = db->Prepare(
+      "SELECT w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, "
+      "w.decided_by, w.decided_at, w.reason FROM withdrawals w WHERE w.state = 1 "
+      "ORDER BY w.id LIMIT ?");
+  q.Bind(1, static_cast<long long>(limit));
+  std::vector<WithdrawalEntry> out;
+  while (q.Step()) out.push_back(ReadWithdrawal(q));
+  return out;
+}
+
+std::vector<WithdrawalEntry> SqliteStorage::Decisions(int limit) {
+  ReadLease db(*this);
+  auto q = db->Prepare(
+      "SELECT w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, "
+      "w.decided_by, w.decided_at, w.reason FROM withdrawals w WHERE w.decided_at > 0 "
+      "ORDER BY w.decided_at DESC, w.id DESC LIMIT ?");
+  q.Bind(1, static_cast<long long>(limit));
+  std::vector<WithdrawalEntry> out;
+  while (q.Step()) out.push_back(ReadWithdrawal(q));
+  return out;
+}
+
+DecisionOutcome SqliteStorage::DecideWithdrawal(const WithdrawalDecision& decision) {
+  std::lock_guard lock(writeMutex_);
+  SqliteConnection& db = *writer_;
+  SqliteTransaction tx(db);
+  long long userId = 0;
+  long long coins = 0;
+  {
+    auto q = db.Prepare("SELECT user_id, coins, state FROM withdrawals WHERE id = ?");
+    q.Bind(1, decision.withdrawalId);
+    if (!q.Step()) return DecisionOutcome::kUnknown;
+    if (q.Int(2) != static_cast<long long>(WithdrawalState::kUnderReview)) {
+      return DecisionOutcome::kAlreadyDecided;
+    }
+    userId = q.Int(0);
+    coins = q.Int(1);
+  }
+  const auto state = decision.approve ? WithdrawalState::kPaid : WithdrawalState::kRejected;
+  auto mark = db.Prepare(
+      "UPDATE withdrawals SET state = ?, decided_by = ?, decided_at = ?, reason = ? "
+      "WHERE id = ? AND state = 1");
+  mark.Bind(1, static_cast<long long>(state)).Bind(2, decision.operatorName).Bind(3, decision.now);
+  mark.Bind(4, decision.approve ? std::string() : decision.reason).Bind(5, decision.withdrawalId);
+  mark.Run();
+  if (db.Changes() != 1) return DecisionOutcome::kAlreadyDecided;
+  if (!decision.approve) {
+    auto refund = db.Prepare(
+        "UPDATE users SET coin_total = coin_total + ?, withdrawn_coins = withdrawn_coins - ? "
+        "WHERE id = ?");
+    refund.Bind(1, coins).Bind(2, coins).Bind(3, userId).Run();
+    Ledger(userId, "withdrawal_refund", coins, 0, decision.now);
+  }
+  tx.Commit();
+  return DecisionOutcome::kDone;
 }
 
 }  // namespace services

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "services/ReplayBatcher.h"
+#include "services/ReplayMemory.h"
 #include "services/SqliteConnection.h"
 #include "services/Storage.h"
 
@@ -19,7 +20,7 @@ namespace services {
 
 class SqliteStorage : public Storage {
  public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 4;
 
   // Opens (creating when needed, owner-only) and migrates the database; throws SqliteError.
   explicit SqliteStorage(const std::string& path);
@@ -28,6 +29,8 @@ class SqliteStorage : public Storage {
   void RememberRequest(long long userId, long long timestamp, long long nonce,
                        long long keepSeconds, long long now,
                        std::function<void(std::optional<bool>)> done) override;
+  long long RememberedRequests() override;
+  std::unique_ptr<ReadGroup> GroupReads() override;
   WechatAuthorization AuthorizeWechat(const std::string& account, const std::string& secretHash,
                                       const std::string& newSecretHash, long long now) override;
   void ServeImpression(const AdImpression& impression) override;
@@ -71,8 +74,16 @@ class SqliteStorage : public Storage {
   void RecordAdEvent(long long userId, const AdEventRecord& event) override;
   LedgerAudit Audit(long long userId) override;
 
+  std::vector<UserProfile> FindUsers(const std::string& text, int limit) override;
+  std::vector<LedgerLine> LedgerLines(long long userId, int limit) override;
+  LedgerTotals Totals() override;
+  std::vector<WithdrawalEntry> ReviewQueue(int limit) override;
+  std::vector<WithdrawalEntry> Decisions(int limit) override;
+  DecisionOutcome DecideWithdrawal(const WithdrawalDecision& decision) override;
+
  private:
-  // A reader connection borrowed from the pool for one operation.
+  // A reader connection borrowed from the pool for one operation, or the one of this thread's
+  // read group.
   class ReadLease {
    public:
     explicit ReadLease(SqliteStorage& owner);
@@ -80,26 +91,29 @@ class SqliteStorage : public Storage {
     ReadLease(const ReadLease&) = delete;
     ReadLease& operator=(const ReadLease&) = delete;
     SqliteConnection& operator*() { return *connection_; }
-    SqliteConnection* operator->() { return connection_.get(); }
+    SqliteConnection* operator->() { return connection_; }
 
    private:
     SqliteStorage& owner_;
-    std::unique_ptr<SqliteConnection> connection_;
+    std::unique_ptr<SqliteConnection> owned_;
+    SqliteConnection* connection_ = nullptr;
   };
-
-  // A signed request waiting for the next write of the replay entries.
-  struct ReplayEntry {
-    long long userId, timestamp, nonce, keep, now;
-    std::function<void(std::optional<bool>)> done;
-  };
+  class Group;
+  std::unique_ptr<SqliteConnection> TakeReader();
+  void GiveBack(std::unique_ptr<SqliteConnection> reader);
 
   void Migrate();
-  // The replay writer's thread: writes whatever is queued in one transaction, again and again.
-  void WriteReplayEntries();
+  // On a replay writer's thread: answers a batch from the memory and appends its new entries
+  // to the log, in one transaction.
+  void WriteReplayEntries(const std::vector<ReplayBatcher::Entry>& batch,
+                          std::vector<std::optional<bool>>& fresh);
+  // Reads into the memory the log rows written since the last look (by this process or others).
+  void CatchUpReplayLog(long long cutoff);
   // The checkpointer's thread: moves the write-ahead log into the database now and then.
   void Checkpoint();
   static constexpr std::chrono::milliseconds kCheckpointInterval{200};
-  static constexpr std::uintmax_t kLogRestartBytes = 256u << 20;
+  // Past this many frames in the write-ahead log, a checkpoint makes way for starting it over.
+  static constexpr long long kLogRestartFrames = 4096;
   // Spends a once-only id of the given kind; false when it was spent before.
   bool SpendOnce(const char* kind, const std::string& id, long long expiresAt, long long now);
   // Moves held-back coupons of earlier days into the "yesterday" pot.
@@ -114,15 +128,14 @@ class SqliteStorage : public Storage {
   std::unique_ptr<SqliteConnection> writer_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<SqliteConnection>> readers_;
-  // The replay entries queued for the writer thread.
-  std::mutex replayMutex_;
-  std::condition_variable replayQueued_;
-  std::condition_variable checkpointDue_;
-  std::vector<ReplayEntry> replayQueue_;
-  bool replayStopping_ = false;
-  bool replayWriterIdle_ = false;
+  // Used by the replay writers under writeMutex_.
+  ReplayMemory replayMemory_;
   long long replayCleanedAt_ = 0;
-  std::thread replayWriter_;
+  long long replayLogSeen_ = 0;  // the last log row read into the memory
+  std::unique_ptr<ReplayBatcher> replayWriter_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointDue_;
+  bool stopping_ = false;
   std::thread checkpointer_;
 };
 

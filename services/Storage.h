@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,11 @@ struct AccountBalance {
   long long freezeToday = 0;      // held back today
   long long freezeYesterday = 0;  // held back on earlier days, ready to take
   long long withdrawnCoins = 0;   // coupons paid out so far
+
+  // From a player's stored pots: what was held back on the day of the last hold (sameDay when
+  // that day is today) and before it.
+  static AccountBalance Of(long long coinTotal, bool sameDay, long long heldOnItsDay,
+                           long long heldBefore, long long withdrawnCoins);
 };
 
 struct PacketGrant {
@@ -60,6 +66,11 @@ struct AdImpression {
 struct PlausibleLevel {
   int level = 1;
   long long sinceMs = 0;  // the server time that level was reached by
+
+  // Takes the level the documents claim (0: none): a lower one as it is, a higher one as far as
+  // one level per msPerLevel since the last level allows, time not used carrying over. True
+  // when the level changed; held when the claim was cut short.
+  bool Claim(int claimedLevel, long long msPerLevel, long long nowMs, bool& held);
 };
 enum class GrantOutcome { kGranted, kAlreadyTaken, kVerificationUsed };
 enum class WithdrawOutcome { kOk, kNotEnough, kDayLimit, kLifeLimit, kCaptchaMissing };
@@ -76,12 +87,64 @@ struct WithdrawOrder {
   bool captchaRequired = true;
   std::string captchaKey;          // the passed answer the client sends along
   long long captchaNotBefore = 0;  // passes older than this no longer count
+  // Debited at once but held for an operator's decision instead of paid.
+  bool underReview = false;
 };
+
+// Where a withdrawal stands: paid (at once, or approved by an operator), waiting for an
+// operator, or rejected and refunded. Stored as these numbers.
+enum class WithdrawalState { kPaid = 0, kUnderReview = 1, kRejected = 2 };
 
 struct WithdrawalEntry {
   long long coins = 0;
   double amountYuan = 0;
   long long createdAt = 0;
+  long long id = 0;
+  long long userId = 0;
+  std::string tierCode;
+  WithdrawalState state = WithdrawalState::kPaid;
+  std::string decidedBy;  // the operator who decided; "" when paid at once or not decided yet
+  long long decidedAt = 0;
+  std::string reason;  // the operator's reason of a rejection
+};
+
+// An operator's decision on a withdrawal under review.
+struct WithdrawalDecision {
+  long long withdrawalId = 0;
+  bool approve = false;
+  std::string operatorName;
+  std::string reason;  // told to the player on a rejection
+  long long now = 0;
+};
+enum class DecisionOutcome { kDone, kUnknown, kAlreadyDecided };
+
+// A line of the ledger: one change of a player's balance (kind: "first_packet", "video_packet",
+// "piggy_bank", "withdrawal", "withdrawal_refund").
+struct LedgerLine {
+  std::string kind;
+  long long coins = 0;
+  long long freeze = 0;
+  long long createdAt = 0;
+};
+
+// The whole ledger against every balance: what was granted minus what was withdrawn (net of
+// refunds) must be what the players hold, paid out and held back.
+struct LedgerTotals {
+  long long players = 0;
+  long long grants = 0;               // coupons of every packet, paid and held back
+  long long withdrawn = 0;            // coupons debited for withdrawals
+  long long refunded = 0;             // coupons given back on rejections
+  long long balances = 0;             // what the players hold
+  long long heldBack = 0;             // what the piggy banks hold
+  long long recordedWithdrawals = 0;  // coupons of the withdrawals not rejected
+  long long underReviewCoins = 0;
+  long long underReviewCount = 0;
+  long long mismatchedPlayers = 0;  // players whose balances differ from their ledger lines
+
+  bool Balanced() const {
+    return grants - (withdrawn - refunded) == balances + heldBack &&
+           recordedWithdrawals == withdrawn - refunded && mismatchedPlayers == 0;
+  }
 };
 
 struct WithdrawalPage {
@@ -115,7 +178,29 @@ class Storage {
  public:
   static constexpr int kContentSlots = 8;
 
+  // The store the services' settings name: database "" for SQLite in dataDir
+  // (services.sqlite3), "postgresql://..." (or "postgres://...") for a PostgreSQL database
+  // that several service processes may share. Throws std::runtime_error when it cannot open.
+  static std::unique_ptr<Storage> Open(const std::string& database, const std::string& dataDir);
+
   virtual ~Storage() = default;
+
+  // A LIKE pattern (ESCAPE '\\') that matches the text anywhere, its wildcards taken literally.
+  static std::string ContainsPattern(const std::string& text);
+  // The player id a search text names, 0 when it is no id.
+  static long long IdOf(const std::string& text);
+
+  // True when even a read may wait (a database server across the network): then no store call
+  // is made on an I/O thread.
+  virtual bool ReadsWait() const { return false; }
+
+  // While the object returned lives, the reads this thread makes share one read transaction (one
+  // snapshot of the database) where the store gains from it; nullptr where it does not.
+  class ReadGroup {
+   public:
+    virtual ~ReadGroup() = default;
+  };
+  virtual std::unique_ptr<ReadGroup> GroupReads() { return nullptr; }
 
   // Remembers an accepted signed request while its timestamp is less than keepSeconds old, and
   // calls done (on a thread of the store's own) with true when it is new, false when it was
@@ -124,6 +209,8 @@ class Storage {
   virtual void RememberRequest(long long userId, long long timestamp, long long nonce,
                                long long keepSeconds, long long now,
                                std::function<void(std::optional<bool> fresh)> done) = 0;
+  // How many accepted requests the replay memory keeps in the database (tests, monitoring).
+  virtual long long RememberedRequests() = 0;
 
   // The WeChat service: creates the account bound to newSecretHash, or checks that a known
   // account is asked for with the secret it was bound to (secretHash; "" when none was given).
@@ -192,6 +279,19 @@ class Storage {
   virtual void RecordAdEvent(long long userId, const AdEventRecord& event) = 0;
 
   virtual LedgerAudit Audit(long long userId) = 0;
+
+  // The operator console.
+  // Players whose id or open id is the text, or whose nickname holds it; at most limit.
+  virtual std::vector<UserProfile> FindUsers(const std::string& text, int limit) = 0;
+  // The player's ledger lines, newest first.
+  virtual std::vector<LedgerLine> LedgerLines(long long userId, int limit) = 0;
+  virtual LedgerTotals Totals() = 0;
+  // Withdrawals under review, oldest first.
+  virtual std::vector<WithdrawalEntry> ReviewQueue(int limit) = 0;
+  // Withdrawals an operator decided, the latest decision first.
+  virtual std::vector<WithdrawalEntry> Decisions(int limit) = 0;
+  // Approves (paid) or rejects (refunded, in the same transaction) a withdrawal under review.
+  virtual DecisionOutcome DecideWithdrawal(const WithdrawalDecision& decision) = 0;
 };
 
 }  // namespace services

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,29 @@ std::vector<int16_t> ToDeviceFrames(const AudioClip& clip) {
   }
   return out;
 }
+
+// While it lives, whatever the sound libraries write to the standard error goes nowhere: ALSA
+// reports every configuration it tries on a machine without a sound card in lines of its own,
+// while the reason that matters comes back through SDL_GetError.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    saved_ = dup(STDERR_FILENO);
+    const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && sink >= 0) dup2(sink, STDERR_FILENO);
+    if (sink >= 0) close(sink);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
@@ -39,6 +64,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     return nullptr;
   };
+  QuietStderr quiet;
   // Counted by SDL, so every output that opened it closes it again.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no sound system");
   // SDL converts to whatever the device wants, so the format here is the one we mix in.

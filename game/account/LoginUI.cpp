@@ -90,11 +90,15 @@ void LoginUI::Init() {
 }
 
 void LoginUI::ApplyAdaptation() {
-  engine::ui::Canvas* canvas = engine::ui::Ui(GetApp()).canvas;
+  Adapt(GetApp(), adaptation);
+}
+
+void LoginUI::Adapt(engine::App& app, engine::Object* adaptation) {
+  engine::ui::Canvas* canvas = engine::ui::Ui(app).canvas;
   if (!adaptation || !canvas) return;
   const float rootHeight = canvas->Size().y;
   const float ratio =
-      static_cast<float>(GetApp().ScreenWidth()) / static_cast<float>(GetApp().ScreenHeight());
+      static_cast<float>(app.ScreenWidth()) / static_cast<float>(app.ScreenHeight());
   if (rootHeight > kTallScreenHeight && ratio > 0) {
     const float s = kAdaptationRatio / ratio;
     adaptation->localScale = {s, s, 1};
@@ -154,8 +158,11 @@ engine::Routine LoginUI::LoadingRoutine() {
     NetworkManager* net = NetworkManager::inst;
     const int32_t loaded = net ? net->loadOkNum : 0;
     const int32_t maxNum = net && net->maxNum > 0 ? net->maxNum : 4;
-    SetProgress(static_cast<float>(loaded) / static_cast<float>(maxNum));
     timer += GetApp().DeltaTime();
+    // The bar follows the replies, and moves on through the minimum time rather than waiting
+    // full (or empty) for it.
+    SetProgress(std::min(static_cast<float>(loaded) / static_cast<float>(maxNum),
+                         timer / kLoadingMinSeconds));
     if (timer >= kLoadingMinSeconds && loaded >= maxNum) {
       gameRoot* root = gameRoot::inst;
       if (root && root->levelManager) root->levelManager->LoadCurLevel();
@@ -179,6 +186,8 @@ engine::Routine LoginUI::LoadingRoutine() {
     }
     if (timer >= kLoadingGiveUpSeconds) {
       ShowLoginAgain(UserData::inst && UserData::inst->cid.get() != 0);
+      // Back on the login screen, the player is told why.
+      ShowTip(kNetworkTip);
       break;
     }
     co_await engine::NextFrame();
@@ -250,6 +259,8 @@ void LoginUI::WXLoginCallBack(const std::string& json) {
   if (UIMain::inst) UIMain::inst->ShowLoadUI(false);
   const char* reason = msg == "-1" ? "应用程序未安装" : msg == "-3" ? "授权操作取消" : "授权失败";
   if (CAnalytics::inst) CAnalytics::inst->OnLoginFail(reason);
+  // The login screen stays usable; a failure the player did not choose is said on it.
+  if (msg != "-3") ShowTip(reason);
 }
 
 // ---- the tip ----

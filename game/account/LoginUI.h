@@ -35,6 +35,9 @@ class LoginUI : public UIPanelBase {
 
   static constexpr const char* kAgreeTip = "同意用户协议后方可登陆!";
   static constexpr const char* kInstallTip = "请先安装微信!";
+  // The sign-in did not finish in time (the game server cannot be reached): said on the login
+  // screen it falls back to.
+  static constexpr const char* kNetworkTip = "网络异常,请稍后再试!";
 
   // Elements of the layout (null when the screen runs without one).
   engine::Object* loginObj = nullptr;
@@ -97,6 +100,9 @@ class LoginUI : public UIPanelBase {
   // A short tip over the screen; nothing happens while another tip shows.
   void ShowTip(const std::string& text);
   float TipAlpha() const;
+  // Scales a screen's adaptation part down on tall screens, as the login screen does (the start's
+  // loading screen looks the same).
+  static void Adapt(engine::App& app, engine::Object* adaptation);
 
  private:
   void Init();

@@ -15,6 +15,7 @@
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/MusicManager.h"
+#include "game/app/NativeAdRoom.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
@@ -57,6 +58,8 @@ void SelfSettingUI::Awake() {
   nameText = Find<engine::ui::Text>("nameText");
   idText = Find<engine::ui::Text>("idText");
   avatarImg = Find<engine::ui::Image>("avatarImg");
+  // The native ad shows below the page.
+  NativeAdRoom::Keep(FindObject("panel"));
   const std::pair<Switch*, std::string> switches[] = {
       {&music, "music"}, {&sound, "sound"}, {&vibrator, "vibrator"}};
   for (auto& [s, name] : switches) {

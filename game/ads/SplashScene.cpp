@@ -8,6 +8,8 @@
 #include "engine/Files.h"
 #include "engine/Object.h"
 #include "engine/ui/LayoutBuilder.h"
+#include "engine/ui/UiBehaviour.h"
+#include "game/account/LoginUI.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/CVemora.h"
 #include "game/ads/SplashADSample.h"
@@ -28,9 +30,14 @@ SplashADSample& BuildSplashScene(engine::App& app, const std::string& nextScene)
   // The splash screen is drawn from the packaged layout; without it the splash still runs.
   const auto text = engine::files::ReadAll(app.PackagedDataPath() + kSplashLayout);
   std::string error;
-  if (!text || !engine::ui::BuildLayout(app, nlohmann::json::parse(*text, nullptr, false),
-                                        splashObj, &error))
-    spdlog::error("splash screen missing: {}", text ? error : std::string(kSplashLayout));
+  engine::Object* view =
+      text ? engine::ui::BuildLayout(app, nlohmann::json::parse(*text, nullptr, false), splashObj,
+                                     &error)
+           : nullptr;
+  if (!view) spdlog::error("splash screen missing: {}", text ? error : std::string(kSplashLayout));
+  // Laid out as the loading screens that follow it, scaled alike on tall screens: the logo and
+  // the title stay where they are through the whole start.
+  if (view) LoginUI::Adapt(app, engine::ui::FindElement(*view, "adaptation"));
   SplashADSample& splash = splashObj->AddComponent<SplashADSample>();
   splash.nextSceneName = nextScene;
   return splash;

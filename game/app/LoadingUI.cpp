@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/account/LoginUI.h"
 
 LoadingUI* LoadingUI::inst = nullptr;
 
@@ -14,6 +15,8 @@ void LoadingUI::Awake() {
 }
 
 void LoadingUI::InitLoadingUI() {
+  // Laid out as the login screen's loading view that follows it: one loading screen throughout.
+  LoginUI::Adapt(GetApp(), FindObject("adaptation"));
   SetSlider(0);
   GetObject().SetActive(true);
 }

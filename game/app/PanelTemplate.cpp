@@ -1,5 +1,7 @@
 #include "game/app/PanelTemplate.h"
 
+#include <functional>
+
 #include "engine/App.h"
 #include "engine/Files.h"
 #include "engine/ui/LayoutBuilder.h"
@@ -15,15 +17,34 @@ const nlohmann::json* PanelTemplate::FindElement(const nlohmann::json& element,
   return nullptr;
 }
 
+const nlohmann::json& PanelTemplate::Document(engine::App& app, const std::string* text) {
+  struct Parsed {
+    size_t hash = 0;
+    size_t size = 0;
+    nlohmann::json doc;
+  };
+  static Parsed parsed;
+  std::string own;
+  if (!text) {
+    if (WWWRoot::inst)
+      if (auto bundle = WWWRoot::inst->Get("ui/uimain.ui"); bundle && !bundle->Failed())
+        own = bundle->text();
+    if (own.empty())
+      own = engine::files::ReadAll(app.PackagedDataPath() + "/ui/uimain.ui").value_or("");
+    text = &own;
+  }
+  const size_t hash = std::hash<std::string>{}(*text);
+  if (parsed.doc.is_null() || hash != parsed.hash || text->size() != parsed.size) {
+    parsed.doc = nlohmann::json::parse(*text, nullptr, false);
+    parsed.hash = hash;
+    parsed.size = text->size();
+  }
+  return parsed.doc;
+}
+
 std::optional<nlohmann::json> PanelTemplate::Layout(engine::App& app, const std::string& panelName,
                                                     const std::string& elementName) {
-  std::string text;
-  if (WWWRoot::inst)
-    if (auto bundle = WWWRoot::inst->Get("ui/uimain.ui"); bundle && !bundle->Failed())
-      text = bundle->text();
-  if (text.empty())
-    text = engine::files::ReadAll(app.PackagedDataPath() + "/ui/uimain.ui").value_or("");
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json& doc = Document(app);
   const nlohmann::json* panel = engine::ui::FindPanelLayout(doc, panelName);
   const nlohmann::json* element = panel ? FindElement(*panel, elementName) : nullptr;
   if (!element) return std::nullopt;

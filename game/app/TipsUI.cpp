@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/CVemora.h"
 #include "game/app/MusicManager.h"
+#include "game/app/NativeAdRoom.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
 
@@ -33,6 +34,8 @@ void TipsUI::Awake() {
   contentTextLabel = Find<engine::ui::Text>("contentText");
   locationMark = FindObject("locationMark");
   panel = FindObject("panel");
+  // The popup stands above the native ad shown with it.
+  NativeAdRoom::Keep(FindObject("adRoom"));
 }
 
 void TipsUI::ShowTips(const std::string& txt, bool shouldShowAd,

@@ -18,6 +18,7 @@
 #include "game/app/EffectPools.h"
 #include "game/app/LoadingUI.h"
 #include "game/app/NetworkScreens.h"
+#include "game/app/PanelTemplate.h"
 #include "game/app/UIMain.h"
 #include "game/app/UINetErr.h"
 #include "game/config/WWWRoot.h"
@@ -111,7 +112,7 @@ void gameRoot::InitUIRes() {
       if (path.ends_with(".sa")) engine::ui::Atlases().Get(key);
   if (bundle && !bundle->Failed()) {
     std::string error;
-    ui = engine::ui::BuildLayout(GetApp(), nlohmann::json::parse(bundle->text(), nullptr, false),
+    ui = engine::ui::BuildLayout(GetApp(), PanelTemplate::Document(GetApp(), &bundle->text()),
                                  nullptr, &error);
     if (!ui) spdlog::error("uimain layout: {}", error);
   }

@@ -5,6 +5,7 @@
 #include "engine/Object.h"
 #include "game/maze/GameUI.h"
 #include "game/maze/MazeGameManager.h"
+#include "game/maze/WinBurst.h"
 
 void Floor::OnTriggerEnter(engine::Object& other) {
   if (other.Name() != "runBall") return;
@@ -17,5 +18,7 @@ void Floor::OnTriggerEnter(engine::Object& other) {
   if (!maze->floors.empty()) return;
   maze->isFinishGame = true;
   maze->CloseCurrentBallTrail();
+  // The moment of success plays over whatever opens next; it waits for nothing.
+  WinBurst::Play();
   if (GameUI::Instance) GameUI::Instance->ShowLevelComplete();
 }

@@ -123,6 +123,7 @@ void GameUI::InitGameUI(bool shouldCreat) {
       if (btn) btn->onClick.AddListener([this, h = handler] { (this->*h)(); });
   }
   GetObject().SetActive(true);
+  PlaceHint();
   if (UIMain::inst) UIMain::inst->endPos.push_back("level_select");
   if (!shouldCreat) return;
 
@@ -212,6 +213,25 @@ void GameUI::LevelStart() {
   if (CAnalytics::inst) CAnalytics::inst->OnLevelStartEvent(levels->curLevel, 1);
   levelStartTime = GetApp().Time();
   if (CVemora::instance) CVemora::instance->OnShowBanner();
+}
+
+void GameUI::PlaceHint() {
+  // On a wide screen (a tablet's 3:4) the board reaches down to the buttons below it: the hint
+  // goes to its place under the top bar instead.
+  engine::App& app = GetApp();
+  const float ratio =
+      static_cast<float>(app.ScreenWidth()) / static_cast<float>(app.ScreenHeight());
+  if (!(ratio > UIMain::kPadRatio) || !mainGameUi) return;
+  engine::Object* hint = engine::ui::FindElement(*mainGameUi, "hint");
+  engine::Object* place = engine::ui::FindElement(*mainGameUi, "hintWidePlace");
+  auto* to = hint ? hint->GetComponent<engine::ui::RectTransform>() : nullptr;
+  auto* from = place ? place->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!to || !from) return;
+  to->anchorMin = from->anchorMin;
+  to->anchorMax = from->anchorMax;
+  to->pivot = from->pivot;
+  to->anchoredPosition = from->anchoredPosition;
+  to->sizeDelta = from->sizeDelta;
 }
 
 void GameUI::ShowLevelComplete() {

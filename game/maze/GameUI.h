@@ -119,6 +119,8 @@ class GameUI : public UIPanel<GameUI> {
   LevelSelectUI* LevelSelect();
 
  private:
+  // The hint's place for the screen's shape.
+  void PlaceHint();
   engine::Routine RefreshUserAmountAfter(float timer);
   engine::Routine PiggyCountDown();
   engine::Routine PacketFlySound();

@@ -17,6 +17,7 @@
 #include "game/ads/CVemora.h"
 #include "game/analytics/CAnalytics.h"
 #include "game/app/MusicManager.h"
+#include "game/app/NativeAdRoom.h"
 #include "game/app/TipsUI.h"
 #include "game/app/UIMain.h"
 #include "game/app/gameRoot.h"
@@ -79,6 +80,10 @@ void RedEnvelopeUI::Awake() {
   acceptBtn = Find<engine::ui::Button>("acceptBtn");
   gotCloseBtn = Find<engine::ui::Button>("gotCloseBtn");
   packetGetRect = Find<engine::ui::RectTransform>("packetGetRect");
+  // Both pages stand above the native ad shown with them; the opened page's glow may reach under
+  // it.
+  NativeAdRoom::Keep(unGet_obj);
+  NativeAdRoom::Keep(get_obj, {"glow"});
   loadingMask = FindObject("loadingMask");
   getTips = Find<engine::ui::Text>("getTips");
 }

@@ -260,9 +260,14 @@ void NetworkManager::UploadUserAdInfo(const std::string& instanceId, const std::
 
 void NetworkManager::OnWXLoginBack(int32_t code, const std::string&, const nlohmann::json& records,
                                    const nlohmann::json&) {
-  if (!webRet::ok(code)) return;
-  back = RecordReader::Read<WXCallBack>(records);
-  if (!back) return;
+  // A failed exchange leaves the login screen as it was, and says so.
+  if (!webRet::ok(code) || !(back = RecordReader::Read<WXCallBack>(records))) {
+    if (screens) {
+      screens->HideLoadUI();
+      screens->ShowHint(kNetworkHint);
+    }
+    return;
+  }
   if (screens) screens->LoginShowLoading(false);
   StartSignInLoad();
   if (screens) screens->LoginStartLoading();
@@ -373,6 +378,7 @@ void NetworkManager::ReadGetPiggyBank(int32_t code, const std::string&, const nl
   // A failed take changes nothing; the player may press again once the busy view is gone.
   if (!webRet::ok(code)) {
     if (screens) screens->HideLoadUI();
+    SayIfUnreachable(code);
     return;
   }
   needRefreshPiggyUI = true;
@@ -415,12 +421,16 @@ void NetworkManager::ReadWithdrawResult(int32_t code, const std::string& msg, co
     return;
   }
   if (code == 7000 && !msg.empty() && screens) screens->ShowTips(msg);
+  SayIfUnreachable(code);
 }
 
 void NetworkManager::ReadWithdrawalsRecord(int32_t code, const std::string&,
                                            const nlohmann::json& records, const nlohmann::json&) {
   if (screens) screens->HideLoadUI();
-  if (!webRet::ok(code)) return;
+  if (!webRet::ok(code)) {
+    SayIfUnreachable(code);
+    return;
+  }
   auto page = RecordReader::Read<Withdrawals>(records);
   if (!page) return;
   withdrawalsRecords = std::move(page);
@@ -506,7 +516,10 @@ void NetworkManager::ReadWithdrawTimes(int32_t code, const std::string&,
 
 void NetworkManager::ReadCaptchaValue(int32_t code, const std::string&,
                                       const nlohmann::json& records, const nlohmann::json&) {
-  if (!webRet::ok(code)) return;
+  if (!webRet::ok(code)) {
+    SayIfUnreachable(code);
+    return;
+  }
   auto captcha = RecordReader::Read<::GetCaptchaValue>(records);
   if (!captcha) return;
   if (captcha->needCheck != 1) {
@@ -525,9 +538,16 @@ void NetworkManager::ReadCaptchaValue(int32_t code, const std::string&,
 
 void NetworkManager::GetCheckCaptchaResult(int32_t code, const std::string&, const nlohmann::json&,
                                            const nlohmann::json&) {
-  if (!webRet::ok(code)) return;
+  if (!webRet::ok(code)) {
+    SayIfUnreachable(code);
+    return;
+  }
   if (screens) screens->RetryToWithdraw();
   if (CAnalytics::inst) CAnalytics::inst->OnSwipeVerificationSucceed();
+}
+
+void NetworkManager::SayIfUnreachable(int32_t code) {
+  if (code == kUnreachable && screens) screens->ShowHint(kNetworkHint);
 }
 
 void NetworkManager::ReadWithdrawPlayList(int32_t code, const std::string&,

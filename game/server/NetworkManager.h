@@ -155,8 +155,16 @@ class NetworkManager : public engine::Component {
   // Seconds between the sends of a video red packet, and the sends in all.
   static constexpr double kPacketRetryWait = 4.0;
   static constexpr int32_t kPacketSends = 3;
+  // The toast after a login exchange that failed (the login screen stays), and after a request
+  // the player made (a take, a withdrawal, its records, its captcha) that could not reach the
+  // game server: nothing changed and the player may try again.
+  static constexpr const char* kNetworkHint = "网络异常,请稍后重试!";
+  // The code the request layer answers with when the server could not be reached.
+  static constexpr int32_t kUnreachable = 404;
 
  private:
+  // Says so on the toast when the reply's code is the request layer's "not reached".
+  void SayIfUnreachable(int32_t code);
   using Handler = void (NetworkManager::*)(int32_t, const std::string&, const nlohmann::json&,
                                            const nlohmann::json&);
   void Get(const char* path, nlohmann::ordered_json query, Handler handler,

@@ -82,6 +82,11 @@ TEST(AdOverlay, AVideoShowsItsCountdownAndPaysOnlyWhenWatchedToTheEnd) {
     ASSERT_TRUE(w.overlay->ViewOf(Format::Reward));
     EXPECT_EQ(engine::ui::FindElement<engine::ui::Text>(*w.ui, "adCountdown")->text,
               "3秒后可获得奖励");
+    // A test ad says so, with the network's name at most: no price, no placement.
+    const std::string details = engine::ui::FindElement<engine::ui::Text>(*w.ui, "adDetails")->text;
+    EXPECT_TRUE(details.starts_with("测试广告")) << details;
+    EXPECT_EQ(details.find("eCPM"), std::string::npos) << details;
+    EXPECT_FALSE(engine::ui::FindElement(*w.ui, "adScene"));
     w.Tap("adCard");
     EXPECT_EQ(AdsStandin::Current()->Clicks(Format::Reward), 1);
     if (waitForEnd) w.app.StepSeconds(3.1f, kDt);

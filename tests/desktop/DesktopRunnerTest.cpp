@@ -138,7 +138,10 @@ TEST(DesktopRunner, ADemoThatCannotReachItsServerFailsInsteadOfReportingSuccess)
   testing::internal::GetCapturedStdout();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, 1);
-  EXPECT_NE(err.find("gave up waiting"), std::string::npos) << err;
+  // At once, with what the network-error dialog says, rather than after a stage's time-out.
+  EXPECT_NE(err.find("autoplay: the game says \"网络异常 请检查网络设置后重试\""),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace

@@ -70,12 +70,14 @@ TEST_F(SplashStartTest, TheSplashScreenComesFirstAndTheLoginScreenAfterTheSplash
   EXPECT_EQ(CanvasOnScreen(), "SplashCanvas");
   auto png = world_->Shoot("splash.png");
   ASSERT_TRUE(png);
-  auto orange = [](Rgba c) { return c.r > 230 && c.g > 110 && c.g < 170 && c.b < 100; };
-  auto white = [](Rgba c) { return c.Luma() > 240; };
-  EXPECT_GT(Count(*png, {0, 0, 720, 1280}, orange), 720 * 1280 / 2);
-  // The game's name in white in the middle, the mark above it.
-  EXPECT_GT(Count(*png, {160, 590, 560, 690}, white), 4000);
-  EXPECT_GT(Count(*png, {260, 720, 460, 920}, white), 15000);
+  // The loading screens' layout: their cream ground, the orange logo above the game's name in
+  // dark letters, where the loading screens that follow have them.
+  auto cream = [](Rgba c) { return c.r > 240 && c.g > 225 && c.b > 200 && c.b < 240; };
+  auto orange = [](Rgba c) { return c.r > 230 && c.g > 90 && c.g < 170 && c.b < 100; };
+  auto dark = [](Rgba c) { return c.Luma() < 90; };
+  EXPECT_GT(Count(*png, {0, 0, 720, 1280}, cream), 720 * 1280 / 2);
+  EXPECT_GT(Count(*png, {300, 785, 420, 905}, orange), 5000);
+  EXPECT_GT(Count(*png, {160, 650, 560, 730}, dark), 3000);
 
   ASSERT_TRUE(world_->StepUntil([] { return LoginShown(); }));
   const float loginAt = App().Time();

@@ -1,26 +1,20 @@
-// Many clients at once: packets and withdrawals keep every ledger balanced and never pay twice.
+// Many clients at once: packets and withdrawals keep every ledger balanced and never pay twice
+// (on PostgreSQL at SERIALIZABLE, where they meet serialization failures and try again).
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "ServicesFixture.h"
-#include "services/SqliteStorage.h"
 
 namespace servicestest {
 namespace {
 
 class ConcurrencyTest : public ServicesFixture {
  protected:
-  void EditSettings(nlohmann::json& s) override {
-    s["withdrawCaptchaRequired"] = false;
-    s["withdrawTiers"] = nlohmann::json::array({{{"withdrawCode", "t1"},
-                                                 {"withdrawName", "0.1元"},
-                                                 {"withdrawAmount", 0.1},
-                                                 {"withdrawConditionName", ""},
-                                                 {"dayLimit", 0},
-                                                 {"lifeLimit", 0}}});
-  }
+  ConcurrencyTest() { serializable_ = true; }
+
+  void EditSettings(nlohmann::json& s) override { OneUnlimitedTier(s, "t1"); }
 
   long long UserId(ServiceClient& c) {
     return std::stoll(c.Get("/user/info").Records()["invitationCode"].get<std::string>());
@@ -44,19 +38,21 @@ TEST_F(ConcurrencyTest, FiftyClientsGrantAndWithdrawWithBalancedLedgers) {
       for (int round = 0; round < 4; ++round) {
         auto grant =
             c.PostJson("/redPacket/drawAppoint/v2", {{"amount", "1300"}, {"stid", Stid("20")}});
-        if (grant.Records().value("awardFlag", false))
+        EXPECT_EQ(grant.Code(), 6000) << "client " << i << " round " << round;
+        if (grant.Code() == 6000 && grant.Records().value("awardFlag", false))
           paid[static_cast<size_t>(i)] += grant.Records()["coinAmount"].get<long long>();
-        if (c.Get("/account/withdraw/create", {{"withdrawCode", "t1"}}).Code() == 6000) {
-          ++withdrawn[static_cast<size_t>(i)];
-        }
+        // Every round's grant covers its withdrawal: nothing is refused, nothing fails.
+        const int code = c.Get("/account/withdraw/create", {{"withdrawCode", "t1"}}).Code();
+        EXPECT_EQ(code, 6000) << "client " << i << " round " << round;
+        if (code == 6000) ++withdrawn[static_cast<size_t>(i)];
       }
     });
   }
   for (auto& t : threads) t.join();
 
-  services::SqliteStorage storage(DatabasePath());
+  auto storage = OpenStorage();
   for (int i = 0; i < kClients; ++i) {
-    auto audit = storage.Audit(ids[static_cast<size_t>(i)]);
+    auto audit = storage->Audit(ids[static_cast<size_t>(i)]);
     EXPECT_EQ(paid[static_cast<size_t>(i)], 4 * 1040) << "client " << i;
     EXPECT_EQ(audit.withdrawals, withdrawn[static_cast<size_t>(i)]);
     EXPECT_EQ(audit.balance,
@@ -64,8 +60,6 @@ TEST_F(ConcurrencyTest, FiftyClientsGrantAndWithdrawWithBalancedLedgers) {
     EXPECT_EQ(audit.balance, audit.ledgerCoins);
     EXPECT_EQ(audit.frozen, audit.ledgerFrozen);
     EXPECT_EQ(audit.frozen, 4 * 260);
-    EXPECT_GE(withdrawn[static_cast<size_t>(i)], 3)
-        << "1040 coupons a round covers a withdrawal from round one";
   }
 }
 
@@ -84,7 +78,9 @@ TEST_F(ConcurrencyTest, OnePlayerRacingWithdrawalsNeverGoesBelowZero) {
     threads.emplace_back([&] {
       auto c = NewClient();
       c->SetCredentials(owner->Token(), owner->Key());
-      if (c->Get("/account/withdraw/create", {{"withdrawCode", "t1"}}).Code() == 6000) ++succeeded;
+      const int code = c->Get("/account/withdraw/create", {{"withdrawCode", "t1"}}).Code();
+      EXPECT_TRUE(code == 6000 || code == 7000) << "paid out or not enough, never a failure";
+      if (code == 6000) ++succeeded;
     });
   }
   for (auto& t : threads) t.join();

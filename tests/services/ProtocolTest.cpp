@@ -6,7 +6,6 @@
 
 #include "ServicesFixture.h"
 #include "services/ApiRouter.h"
-#include "services/SqliteConnection.h"
 
 namespace servicestest {
 namespace {
@@ -14,12 +13,8 @@ namespace {
 class ProtocolTest : public ServicesFixture {
  protected:
   static long long ApiWindow() { return services::ApiRouter::kWindowSeconds; }
-  // Rows of the replay memory in the database.
-  long long ReplayEntries() {
-    services::SqliteConnection db(DatabasePath(), false);
-    auto q = db.Prepare("SELECT COUNT(*) FROM replay_entries");
-    return q.Step() ? q.Int(0) : -1;
-  }
+  // Requests the replay memory keeps in the database.
+  long long ReplayEntries() { return OpenStorage()->RememberedRequests(); }
 };
 
 TEST_F(ProtocolTest, LoginGivesCredentialsThatSignRequests) {

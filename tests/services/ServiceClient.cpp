@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <stdexcept>
 
@@ -234,15 +235,16 @@ HttpResult ServiceClient::Bind(const std::string& code) {
 
 ServiceClient::Prepared ServiceClient::Sign(const std::string& path, const Fields& fields,
                                             const Signing& signing) {
-  static thread_local std::mt19937 random{std::random_device{}()};
+  // Drawn from one sequence for every client of the test, so no two honest requests of a player
+  // share a nonce (as the game never does within a second).
+  static std::atomic<unsigned> nonces{std::random_device{}() % 800000};
   Fields all = {{"pn", packageId_}, {"v", "1.0.4"}};
   for (const auto& f : fields) all.push_back(f);
   Fields sorted = all;
   std::sort(sorted.begin(), sorted.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   const long long ts = signing.timestamp.value_or(now_());
-  const int nonce =
-      signing.nonce.value_or(std::uniform_int_distribution<int>(100000, 899999)(random));
+  const int nonce = signing.nonce.value_or(static_cast<int>(100000 + nonces++ % 800000));
   std::string text = "nonce=" + std::to_string(nonce) + "&timestamp=" + std::to_string(ts) + "&";
   for (const auto& [k, v] : sorted) text += k + "=" + v + "&";
   text += "key=" + signing.keyOverride.value_or(Protocol::Base64(key_));

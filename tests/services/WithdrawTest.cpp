@@ -140,15 +140,7 @@ TEST_F(WithdrawTest, RefusalsLeaveTheBalance) {
 
 class UnlimitedWithdrawTest : public WithdrawTest {
  protected:
-  void EditSettings(nlohmann::json& s) override {
-    s["withdrawCaptchaRequired"] = false;
-    s["withdrawTiers"] = nlohmann::json::array({{{"withdrawCode", "small"},
-                                                 {"withdrawName", "0.1元"},
-                                                 {"withdrawAmount", 0.1},
-                                                 {"withdrawConditionName", ""},
-                                                 {"dayLimit", 0},
-                                                 {"lifeLimit", 0}}});
-  }
+  void EditSettings(nlohmann::json& s) override { OneUnlimitedTier(s, "small"); }
 };
 
 TEST_F(UnlimitedWithdrawTest, HistoryPagesNewestFirstAndNoticesMaskNames) {

@@ -532,6 +532,16 @@ def pack(sprites, width, pad=2):
         for yy in range(hh):
             atlas.px[(ry + yy) * width + rx:(ry + yy) * width + rx + w] = \
                 [list(p) for p in img.px[yy * w:(yy + 1) * w]]
+        # The edge pixels repeated one pixel out into the padding: smooth sampling at a sprite's
+        # edge (a stretched or scaled picture) then mixes the edge with itself, not with the
+        # transparent black around it, which showed as a grey line along opaque edges.
+        for yy in range(-1, hh + 1):
+            sy = min(max(yy, 0), hh - 1)
+            for xx in (-1, w) if 0 <= yy < hh else range(-1, w + 1):
+                sx = min(max(xx, 0), w - 1)
+                ax, ay = rx + xx, ry + yy
+                if 0 <= ax < width and 0 <= ay < h:
+                    atlas.px[ay * width + ax] = list(img.px[sy * w + sx])
     return atlas, rects
 
 

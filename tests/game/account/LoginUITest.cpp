@@ -5,6 +5,7 @@
 #include "AccountWorld.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/app/LoadingUI.h"
 
 namespace {
 
@@ -121,13 +122,18 @@ TEST(LoginUI, AllowingReachesTheLoginRequestAndItsReplyRunsTheSignInLoad) {
   for (const char* path :
        {"/user/info", "/account/info", "/user/content/info", "/account/withdraw/dictionary"})
     EXPECT_EQ(w.server->Requests(path).size(), 1u) << path;
-  // The bar is full, its head at the end; the view still waits out its 2 s.
+  // Every reply is in: the bar moves on with the 2 s the view waits out, and is full at the end
+  // with its head at the end.
   w.app.Step(kDt);
+  const float early = w.login->progress;
+  EXPECT_LT(early, 1);
+  w.app.StepSeconds(0.2f);
+  EXPECT_GT(w.login->progress, early);
+  if (w.app.Time() - startedAt < 1.8f) EXPECT_TRUE(w.login->GetObject().ActiveSelf());
+  ASSERT_TRUE(w.StepUntil([&] { return !w.login->GetObject().ActiveSelf(); }));
   EXPECT_FLOAT_EQ(w.login->progress, 1);
   EXPECT_FLOAT_EQ(
       w.Element("progHead")->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 1108);
-  if (w.app.Time() - startedAt < 1.8f) EXPECT_TRUE(w.login->GetObject().ActiveSelf());
-  ASSERT_TRUE(w.StepUntil([&] { return !w.login->GetObject().ActiveSelf(); }));
   EXPECT_GE(w.app.Time() - startedAt, 1.9f);
   // The invitation code became the device's customer id.
   EXPECT_EQ(w.legacy->cid.get(), 100007);
@@ -144,14 +150,15 @@ TEST(LoginUI, AFailedLoginReplyLeavesTheLoginScreenAndTheButtonWorksAgain) {
   w.app.StepSeconds(0.5f);
   EXPECT_FALSE(w.login->loadingShown);
   EXPECT_TRUE(w.Shown("loginObj"));
-  EXPECT_FALSE(w.Shown("tips_Obj"));
+  // The player is told, on the toast above the screen.
+  EXPECT_EQ(w.Hint(), "网络异常,请稍后重试!");
   EXPECT_TRUE(w.server->Requests("/user/info").empty());
   w.Tap("LoginBtn");
   EXPECT_TRUE(w.StepUntil([&] { return w.server->Requests("/login").size() == 2; }));
 }
 
 // Every answer but success reports "login_fail" with its reason, hides the busy overlay and
-// sends nothing to the server; the screen stays.
+// sends nothing to the server; the screen stays and says the reason, unless the player cancelled.
 TEST(LoginUI, WechatAnswersOtherThanSuccessReportTheirReasons) {
   struct Case {
     const char* answer;
@@ -177,6 +184,9 @@ TEST(LoginUI, WechatAnswersOtherThanSuccessReportTheirReasons) {
     EXPECT_TRUE(w.Calls("login_succeed").empty()) << c.answer;
     EXPECT_TRUE(w.server->Requests("/login").empty()) << c.answer;
     EXPECT_TRUE(w.Shown("loginObj")) << c.answer;
+    const bool cancelled = std::string(c.reason) == "授权操作取消";
+    EXPECT_EQ(w.Shown("tips_Obj"), !cancelled) << c.answer;
+    if (!cancelled) EXPECT_EQ(w.Label("tips_Text"), c.reason) << c.answer;
   }
 }
 
@@ -192,7 +202,7 @@ TEST(LoginUI, CancellingTheWechatSheetReportsTheCancelReason) {
 }
 
 // The loading routine gives up after 5 s without all four replies and shows the quick login
-// for a device that signed in before, the full one otherwise.
+// for a device that signed in before, the full one otherwise, with the network tip on it.
 TEST(LoginUI, ALoadNotCompleteIn5SecondsBringsTheLoginViewBack) {
   for (int64_t cid : {0, 100007}) {
     AccountWorld w;
@@ -201,15 +211,20 @@ TEST(LoginUI, ALoadNotCompleteIn5SecondsBringsTheLoginViewBack) {
     w.net->needLoadOk = true;
     w.net->loadOkNum = 3;
     w.login->StartLoading();
+    // Half the minimum time: half the bar; then as far as the three replies of four.
+    w.app.StepSeconds(1.f);
+    EXPECT_NEAR(w.login->progress, 0.5f, 0.01f);
     w.app.StepSeconds(1.f);
     EXPECT_FLOAT_EQ(w.login->progress, 0.75f);
     EXPECT_NEAR(
         w.Element("progHead")->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 831,
         0.01);
-    w.app.StepSeconds(4.1f);
+    w.app.StepSeconds(3.1f);
     EXPECT_FALSE(w.Shown("loadingObj")) << cid;
     EXPECT_EQ(w.Shown("oneCheckObj"), cid != 0) << cid;
     EXPECT_EQ(w.Shown("loginObj"), cid == 0) << cid;
+    EXPECT_TRUE(w.Shown("tips_Obj")) << cid;
+    EXPECT_EQ(w.Label("tips_Text"), "网络异常,请稍后再试!") << cid;
   }
 }
 
@@ -234,8 +249,8 @@ TEST(LoginUI, TallScreensScaleTheAdaptationPart) {
   for (const Case& c : cases) {
     AccountWorld w(c.w, c.h);
     w.login->ShowLoginUI();
-    EXPECT_NEAR(w.Element("adaptation")->localScale.x, c.scale, 1e-4) << c.w << "x" << c.h;
-    EXPECT_NEAR(w.Element("adaptation")->localScale.y, c.scale, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(w.Element("loginUI/adaptation")->localScale.x, c.scale, 1e-4) << c.w << "x" << c.h;
+    EXPECT_NEAR(w.Element("loginUI/adaptation")->localScale.y, c.scale, 1e-4) << c.w << "x" << c.h;
   }
 }
 
@@ -283,3 +298,28 @@ TEST(LoginUI, TheQuickLoginViewReadsItsOwnToggle) {
 }
 
 }  // namespace
+
+// The start's loading screen and the login screen's loading view that follows it are one layout:
+// the logo, the title, the text and the bar stay where they are when one hands over to the other,
+// on a tall screen too.
+TEST(LoginUI, TheStartsLoadingScreenAndTheLoadingViewAreOneLayout) {
+  for (auto [w_, h_] : {std::pair{1080, 1920}, std::pair{1080, 2400}}) {
+    AccountWorld w(w_, h_);
+    w.Attach<LoadingUI>("uiLoading")->InitLoadingUI();
+    w.login->ShowLoading(false);
+    w.app.Step(kDt);
+    const std::pair<const char*, const char*> same[] = {
+        {"uiLoading/logo", "loginUI/logo"},
+        {"uiLoading/title", "loginUI/title"},
+        {"uiLoading/subtitle", "loginUI/subtitle"},
+        {"uiLoading/loadingText", "loginUI/loadingText"},
+        {"uiLoading/slider", "loginUI/progressObj"}};
+    for (auto [a, b] : same) {
+      const engine::ui::Rect ra = w.CanvasRect(a), rb = w.CanvasRect(b);
+      EXPECT_NEAR(ra.x, rb.x, 0.5f) << a << " at " << w_ << "x" << h_;
+      EXPECT_NEAR(ra.y, rb.y, 0.5f) << a << " at " << w_ << "x" << h_;
+      EXPECT_NEAR(ra.w, rb.w, 0.5f) << a << " at " << w_ << "x" << h_;
+      EXPECT_NEAR(ra.h, rb.h, 0.5f) << a << " at " << w_ << "x" << h_;
+    }
+  }
+}

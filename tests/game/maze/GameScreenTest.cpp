@@ -7,9 +7,11 @@
 #include "LevelWorld.h"
 #include "engine/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/app/QuitGame.h"
+#include "game/maze/WinBurst.h"
 #include "game/player/OnlyOnce.h"
 
 namespace {
@@ -460,3 +462,30 @@ TEST(GameScreen, LevelPastTheListShowsTheTipAndBuildsNothing) {
 }
 
 }  // namespace
+
+// A won board gets its moment: confetti over the middle of the screen, above the packet that
+// opens in the same frame, taking no touches, gone after a little over a second. A skipped level
+// was not won on the board and gets none.
+TEST(GameScreen, AWonLevelBurstsConfettiAboveThePacketWithoutHoldingItUp) {
+  LevelWorld w;
+  w.record->isNewUser = true;
+  w.game->InitGameUI(true);
+  w.PlayCurrentLevel();
+  ASSERT_TRUE(w.Registered("packetUI"));
+  engine::Object* burst = w.Element("winBurst");
+  ASSERT_TRUE(burst);
+  const engine::Object* root = burst->Parent();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->Child(root->ChildCount() - 1), burst);
+  EXPECT_EQ(burst->ChildCount(), static_cast<size_t>(WinBurst::kPieces));
+  for (size_t i = 0; i < burst->ChildCount(); ++i)
+    EXPECT_FALSE(burst->Child(i)->GetComponent<engine::ui::Image>()->raycastTarget);
+  w.app.StepSeconds(WinBurst::kSeconds + 0.1f);
+  EXPECT_FALSE(w.Element("winBurst"));
+
+  w.ClosePacket();
+  w.game->LevelStart();
+  w.Tap("skipBtn");
+  ASSERT_TRUE(w.Registered("packetUI"));
+  EXPECT_FALSE(w.Element("winBurst"));
+}

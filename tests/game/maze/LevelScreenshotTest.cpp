@@ -2,6 +2,9 @@
 // test-output for a person to look at), checked for their main regions.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "LevelWorld.h"
 #include "support/ScreenshotTest.h"
 
@@ -64,6 +67,56 @@ TEST_F(LevelScreenshot, MidLevel) {
                            "mainGameUi/dailyBtn"})
     EXPECT_GT(Count(*png, w.Box(icon), Saturated), Area(w.Box(icon)) / 3) << icon;
   EXPECT_GT(Count(*png, w.Box("noticeObj"), White), 200);
+}
+
+// The game screen at the other shapes a phone may have.
+TEST_F(LevelScreenshot, MidLevelAtEveryShape) {
+  for (auto [name, w_, h_] : {std::tuple{"9x19.5", 720, 1560}, std::tuple{"3x4", 960, 1280},
+                              std::tuple{"9x16_540", 540, 960}}) {
+    LevelWorld w(w_, h_);
+    // The interface's reference size for the shape, as the start-up sets it.
+    w.main->init();
+    w.record->isNewUser = true;
+    w.record->hasFristShowAdFree = true;
+    w.levels->curLevel = w.record->curLevel = 12;
+    w.game->InitGameUI(true);
+    w.app.StepSeconds(1.9f, kDt);
+    auto png = w.Shoot(std::string("level_mid_level_") + name + ".png");
+    ASSERT_TRUE(png);
+    // Stretched nine-sliced buttons show no seam: along rows near their top and bottom edges
+    // (clear of labels and icons) no column stands out from both of its neighbours.
+    for (const char* button : {"skipBtn", "mainGameUi/withdrawTag"}) {
+      const Box b = w.Box(button);
+      const int width = b[2] - b[0], height = b[3] - b[1];
+      for (int y : {b[1] + height / 5, b[3] - height / 5}) {
+        int seams = 0;
+        for (int x = b[0] + width / 5; x < b[2] - width / 5; ++x) {
+          const int l = png->At(x - 1, y).Luma(), c = png->At(x, y).Luma(),
+                    r = png->At(x + 1, y).Luma();
+          if (std::abs(c - l) > 24 && std::abs(c - r) > 24 && (c - l > 0) == (c - r > 0)) ++seams;
+        }
+        EXPECT_EQ(seams, 0) << button << " at " << name << ", row " << y;
+      }
+    }
+    // On the wide screen the board reaches the buttons: the hint sits under the top bar.
+    const bool wide = std::string(name) == "3x4";
+    EXPECT_EQ(w.CanvasRect("hint") == w.CanvasRect("hintWidePlace"), wide) << name;
+  }
+}
+
+// The won board's confetti a quarter of a second in, spread over the opening packet.
+TEST_F(LevelScreenshot, WonLevel) {
+  LevelWorld w(kW, kH);
+  w.record->isNewUser = true;
+  w.game->InitGameUI(true);
+  w.PlayCurrentLevel();
+  w.app.StepSeconds(0.25f, kDt);
+  auto png = w.Shoot("level_won.png");
+  ASSERT_TRUE(png);
+  // Confetti of several colours across the upper middle of the screen.
+  const Box upper{0, kH / 3, kW, kH};
+  EXPECT_GT(Count(*png, upper, [](Rgba c) { return c.b > 200 && c.r < 120; }), 100);
+  EXPECT_GT(Count(*png, upper, [](Rgba c) { return c.g > 170 && c.r < 120 && c.b < 170; }), 100);
 }
 
 TEST_F(LevelScreenshot, LevelSelect) {

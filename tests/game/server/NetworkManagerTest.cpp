@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "ApiFixture.h"
@@ -581,3 +582,33 @@ TEST_F(NetworkManagerTest, TheLoginReplyStartsTheSignInLoad) {
 }
 
 }  // namespace
+
+// A request the player made that cannot reach the game server says so on the toast once the
+// request layer gives up; a refusal by the server keeps its own handling (no network toast).
+TEST_F(NetworkManagerTest, APlayersRequestThatCannotReachTheServerSaysSo) {
+  struct Case {
+    const char* what;
+    std::function<void(NetworkManager&)> send;
+  };
+  const Case cases[] = {
+      {"the piggy bank's take", [](NetworkManager& n) { n.GetPiggyBankCoin(); }},
+      {"a withdrawal", [](NetworkManager& n) { n.CreatWithdraw(WithdrawRecords{}); }},
+      {"the withdrawal records", [](NetworkManager& n) { n.GetWithdrawalsRecord(1, 10); }},
+      {"the captcha", [](NetworkManager& n) { n.GetCaptchaValue(); }},
+      {"the captcha's check", [](NetworkManager& n) { n.CheckCaptchaValue("0.5"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hint->topTxt.clear();
+    PointAt("http://127.0.0.1:9");  // nobody listens there
+    c.send(*net);
+    EXPECT_TRUE(StepUntil([&] { return hint->topTxt == NetworkManager::kNetworkHint; }));
+  }
+  // The server answers and refuses: no network toast.
+  PointAt(server->Url());
+  server->Answer("/account/yesterdayCoin/take", 4001, nullptr);
+  hint->topTxt.clear();
+  net->GetPiggyBankCoin();
+  app.StepSeconds(1);
+  EXPECT_EQ(hint->topTxt, "");
+}
