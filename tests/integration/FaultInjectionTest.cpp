@@ -1,8 +1,8 @@
-// The game against the stand-in services in their fault mode: every endpoint the network manager
-// calls, under every fault (no answer, a late one, HTTP 500, garbage, records of the wrong
-// shape). The game keeps running, never shows coupons the services did not grant, says what it
-// has to say, takes no faulty answer for the real one, and gets the real answer once the fault
-// is lifted.
+// The game against the stand-in services in their fault mode: the game server's endpoints of
+// sign-in, the account, withdrawals, packets and reports, each under every fault (no answer, a late
+// one, HTTP 500, garbage, records of the wrong shape). The game keeps running, never shows coupons
+// the services did not grant, says what it has to say, takes no faulty answer for the real one, and
+// gets the real answer once the fault is lifted.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
