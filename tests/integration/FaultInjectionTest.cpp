@@ -206,6 +206,14 @@ TEST_P(FaultInjection, TheGameStaysUpShowsNoUngrantedCouponsAndRecovers) {
   if (!late || path == kVideoPacket)
     EXPECT_FALSE(Landed(path)) << "a faulty answer was taken for the real one";
   if (!late) EXPECT_EQ(ServicesCoins(), before);
+  if (path == "/login" && !late) {
+    // Whatever went wrong, the player is told the sign-in did not go through.
+    EXPECT_EQ(world_->Hint(), NetworkManager::kNetworkHint);
+  }
+  if (path == "/account/withdraw/list" && fault == Fault::kRefuse) {
+    // A list the player asked for that cannot be fetched says so.
+    EXPECT_EQ(world_->Hint(), NetworkManager::kNetworkHint);
+  }
   if (path == kFreePacket && !late) {
     // The player is told, and no packet shows.
     EXPECT_EQ(world_->Tip(), "网络异常,请稍后再试!");
