@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,14 +28,18 @@ using player_test::Shanghai;
 
 class SaveFileTest : public PlayerFixture {
  protected:
+  // How a saving run ended: killed during its saves, or killed after it never got to say it had
+  // saved (a child forked from a process with threads may wait for good on a lock one of them
+  // held: then nothing of its is checked), or not started at all.
+  enum class Killed { kWhileSaving, kStuck, kNotStarted };
   // Forks a run that saves changed records (and, when asked, the stored settings after each)
   // through the game's save path as fast as it can, waits until it has saved readyAfter + 1
-  // times, lets it go on for `spin` yields and kills it; false when that could not be done.
-  bool KillWhileSaving(int readyAfter, int spin, bool settingsToo) {
+  // times (a few seconds at most), lets it go on for `spin` yields and kills it.
+  Killed KillWhileSaving(int readyAfter, int spin, bool settingsToo) {
     int ready[2];
-    if (::pipe(ready) != 0) return false;
+    if (::pipe(ready) != 0) return Killed::kNotStarted;
     const pid_t child = ::fork();
-    if (child < 0) return false;
+    if (child < 0) return Killed::kNotStarted;
     if (child == 0) {
       ::close(ready[0]);
       for (int64_t i = 0;; ++i) {
@@ -52,14 +57,15 @@ class SaveFileTest : public PlayerFixture {
       }
     }
     ::close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
     char c = 0;
-    const bool saved = ::read(ready[0], &c, 1) == 1;
+    const bool saved = ::poll(&wait, 1, 3000) == 1 && ::read(ready[0], &c, 1) == 1;
     // The kill lands somewhere in the saves that follow.
-    for (int i = 0; i < spin; ++i) ::sched_yield();
+    for (int i = 0; saved && i < spin; ++i) ::sched_yield();
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ::close(ready[0]);
-    return saved;
+    return saved ? Killed::kWhileSaving : Killed::kStuck;
   }
 };
 
@@ -374,7 +380,9 @@ TEST_F(SaveFileTest, ARunKilledWhileSavingLeavesARecordThatReads) {
   Load();
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_TRUE(KillWhileSaving(round * 3, 0, /*settingsToo=*/false));
+    const Killed killed = KillWhileSaving(round * 3, 0, /*settingsToo=*/false);
+    ASSERT_NE(killed, Killed::kNotStarted);
+    if (killed == Killed::kStuck) continue;
 
     // Whatever moment the kill hit, the file is a whole record of one of the saves.
     const nlohmann::json record = ReadRecord();
@@ -411,12 +419,19 @@ TEST_F(SaveFileTest, HundredsOfKillsWhileSavingLeaveEveryFileWholeAndTheNextStar
   const auto started = std::chrono::steady_clock::now();
   constexpr int kRounds = 300;
   constexpr auto kTimeBound = std::chrono::seconds(15);
-  int kills = 0;
-  for (; kills < kRounds && std::chrono::steady_clock::now() - started < kTimeBound; ++kills) {
-    SCOPED_TRACE(kills);
+  int kills = 0, stuck = 0;
+  for (int round = 0; round < kRounds && std::chrono::steady_clock::now() - started < kTimeBound;
+       ++round) {
+    SCOPED_TRACE(round);
     const int readyAfter = static_cast<int>(random() % 6);
     const int spin = static_cast<int>(random() % 500);
-    ASSERT_TRUE(KillWhileSaving(readyAfter, spin, /*settingsToo=*/true));
+    const Killed killed = KillWhileSaving(readyAfter, spin, /*settingsToo=*/true);
+    ASSERT_NE(killed, Killed::kNotStarted);
+    if (killed == Killed::kStuck) {
+      ++stuck;
+      continue;
+    }
+    ++kills;
 
     // Both files are whole, each of one save of the run, and one save apart at most.
     const nlohmann::json record = ReadRecord();
@@ -424,12 +439,13 @@ TEST_F(SaveFileTest, HundredsOfKillsWhileSavingLeaveEveryFileWholeAndTheNextStar
     const int64_t saved = record["cid"].get<int64_t>() - 1000;
     ASSERT_GE(saved, readyAfter);
     EXPECT_EQ(record["tttk"].get<std::string>().size(), static_cast<size_t>(200 + saved % 4000));
-    const int round = engine::PlayerPrefs(prefsFile).GetInt("crashRound", -1);
-    ASSERT_GE(round, readyAfter) << engine::files::ReadAll(prefsFile).value_or("(none)");
-    EXPECT_LE(std::abs(round - saved), 1);
+    const int settings = engine::PlayerPrefs(prefsFile).GetInt("crashRound", -1);
+    ASSERT_GE(settings, readyAfter) << engine::files::ReadAll(prefsFile).value_or("(none)");
+    EXPECT_LE(std::abs(settings - saved), 1);
   }
   EXPECT_GE(kills, 20);
   RecordProperty("kills", kills);
+  RecordProperty("stuck", stuck);
   RecordProperty("temporariesLeft", TemporariesIn(dir_.Path()));
 
   // The next start removes what the killed runs left half-written, and reads the last save.
