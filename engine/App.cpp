@@ -47,6 +47,8 @@ App::App(AppOptions options)
     persistentDir_ = (std::filesystem::temp_directory_path() / "rollpaint").string();
   std::error_code ec;
   std::filesystem::create_directories(persistentDir_, ec);
+  // What a killed earlier run left half-saved is never read; its temporaries go now.
+  files::RemoveStaleTemporaries(persistentDir_);
   prefs_ = std::make_unique<PlayerPrefs>(persistentDir_ + "/prefs.json");
 
   std::string settingsFile =

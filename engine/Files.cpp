@@ -1,6 +1,7 @@
 #include "engine/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,6 +177,52 @@ bool WriteAtomic(const std::string& path, std::string_view bytes, bool ownerOnly
 
 bool FlushToDisk() {
   return DiskFlusher::Get().WaitAll();
+}
+
+namespace {
+
+// The writer's process id of a temporary file's name (what WriteAtomic appends), 0 for any other.
+pid_t TemporaryOwner(const std::string& name) {
+  static constexpr std::string_view kMark = ".tmp";
+  const size_t mark = name.rfind(kMark);
+  if (mark == std::string::npos || mark == 0) return 0;
+  const std::string_view digits = std::string_view(name).substr(mark + kMark.size());
+  if (digits.empty() || digits.size() > 9 || digits.front() == '0') return 0;
+  pid_t pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+// Only a process that is known to be gone: one we may not signal is still alive.
+bool IsGone(pid_t pid) {
+  return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  namespace fs = std::filesystem;
+  int removed = 0;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    const pid_t owner = TemporaryOwner(it->path().filename().string());
+    if (owner <= 0 || !IsGone(owner)) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) {
+      ++removed;
+    } else if (removeError) {
+      spdlog::warn("cannot remove the stale temporary file {}: {}", it->path().string(),
+                   removeError.message());
+    }
+  }
+  if (removed > 0) spdlog::info("removed {} stale temporary file(s) in {}", removed, folder);
+  return removed;
 }
 
 }  // namespace engine::files

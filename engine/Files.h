@@ -25,4 +25,10 @@ bool FlushToDisk();
 
 bool Exists(const std::string& path);
 
+// Removes, in folder and the folders inside it, the temporary files (name.tmp<pid>) that a write
+// of a process no longer running left behind when it was killed between writing and renaming.
+// A living process's temporary file (another game on the same folder) is never touched. Run at
+// the start; returns how many were removed.
+int RemoveStaleTemporaries(const std::string& folder);
+
 }  // namespace engine::files

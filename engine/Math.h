@@ -1,10 +1,18 @@
-// Small value types of the engine: vectors and colours.
+// Small value types of the engine: vectors and colours; and whether a number read as a double
+// has a float.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 namespace engine {
+
+// The number rounds to a finite float: below the largest float plus half its last step, so the
+// shortest text of the largest float (3.4028235e38, a little above it) still reads as it.
+constexpr bool FitsFloat(double v) {
+  constexpr double kBeyond = 0x1.ffffffp127;  // 2^128 - 2^103: halfway to 2^128, rounds up
+  return v > -kBeyond && v < kBeyond;
+}
 
 struct Vec2 {
   float x = 0, y = 0;

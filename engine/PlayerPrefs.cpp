@@ -2,7 +2,12 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "engine/Files.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -39,7 +44,16 @@ void PlayerPrefs::SetInt(const std::string& key, int value) {
 int PlayerPrefs::GetInt(const std::string& key, int fallback) const {
   auto it = values_.find(key);
   if (it == values_.end() || !it->is_number()) return fallback;
-  return it->get<int>();
+  // A stored number beyond an int (the file may have been edited) is not one we wrote.
+  if (it->is_number_unsigned()) {
+    const uint64_t v = it->get<uint64_t>();
+    return v <= static_cast<uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v)
+                                                                       : fallback;
+  }
+  const double v = it->get<double>();
+  if (!(v > std::numeric_limits<int>::min() - 1.0 && v < std::numeric_limits<int>::max() + 1.0))
+    return fallback;
+  return it->is_number_integer() ? static_cast<int>(it->get<int64_t>()) : static_cast<int>(v);
 }
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
@@ -51,7 +65,9 @@ void PlayerPrefs::SetFloat(const std::string& key, float value) {
 float PlayerPrefs::GetFloat(const std::string& key, float fallback) const {
   auto it = values_.find(key);
   if (it == values_.end() || !it->is_number()) return fallback;
-  return it->get<float>();
+  const double v = it->get<double>();
+  if (!engine::FitsFloat(v)) return fallback;
+  return static_cast<float>(v);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) const {

@@ -15,6 +15,8 @@ class PlayerPrefs {
   void SetString(const std::string& key, const std::string& value);
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   void SetInt(const std::string& key, int value);
+  // A stored number outside the type's range (or no number) reads as the fallback; a fraction
+  // read as an int is cut towards zero.
   int GetInt(const std::string& key, int fallback = 0) const;
   void SetFloat(const std::string& key, float value);
   float GetFloat(const std::string& key, float fallback = 0) const;

@@ -44,6 +44,8 @@ struct ApiReply {
   std::vector<std::pair<std::string, std::string>> headers;
   // A file served as it is (the CDN documents) instead of the envelope.
   std::optional<std::string> file;
+  // No answer at all: the connection is closed (the fault mode's refusal).
+  bool hangUp = false;
 
   static ApiReply Ok(nlohmann::json records);
   static ApiReply File(std::string text);

@@ -250,6 +250,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // and its serializer a good part of the I/O threads' time.
   void Write(const ApiReply& reply, bool keepAlive, bool head) {
     if (phase_ == Phase::kClosed) return;
+    if (reply.hangUp) return Close();
     keepAlive_ = keepAlive && !state_->stopping;
     body_ = reply.Body();
     const auto status = static_cast<http::status>(reply.httpStatus);

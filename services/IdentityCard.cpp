@@ -25,8 +25,12 @@ int Number(const std::string& s, std::size_t at, std::size_t length) {
 char IdentityCard::CheckCharacter(const std::string& first17) {
   static constexpr int kWeights[] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
   static constexpr char kChecks[] = "10X98765432";
+  if (first17.size() < 17) return '\0';
   int sum = 0;
-  for (std::size_t i = 0; i < 17; ++i) sum += (first17[i] - '0') * kWeights[i];
+  for (std::size_t i = 0; i < 17; ++i) {
+    if (first17[i] < '0' || first17[i] > '9') return '\0';
+    sum += (first17[i] - '0') * kWeights[i];
+  }
   return kChecks[sum % 11];
 }
 

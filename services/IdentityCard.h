@@ -21,7 +21,8 @@ class IdentityCard {
   static Verdict Check(const std::string& number, const std::string& today);
   // The birthday of a valid number; nullopt for an invalid one.
   static std::optional<std::string> Birthday(const std::string& number, const std::string& today);
-  // The check character (0-9 or X) for the first 17 digits.
+  // The check character (0-9 or X) for the first 17 characters of a number; '\0' when there are
+  // fewer than 17 or one of them is no digit (no number has a check character then).
   static char CheckCharacter(const std::string& first17);
 };
 

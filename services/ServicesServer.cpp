@@ -50,7 +50,8 @@ struct ServicesServer::Impl {
         adNetworkApi(*storage, settings, options.seed),
         cdnDir(options.cdnDir.empty() ? std::string(RP_SERVICES_SOURCE_DATA_DIR) + "/cdn"
                                       : options.cdnDir),
-        cdn(cdnDir) {
+        cdn(cdnDir),
+        faults(options.faults) {
     gameApi.Register(router);
     antiAddictionApi.Register(router);
     wechatApi.Register(router);
@@ -59,6 +60,24 @@ struct ServicesServer::Impl {
 
   // Runs on an I/O thread.
   void Answer(ApiRequest request, ApiExchange exchange) {
+    if (faults) {
+      const FaultInjector::Fault fault = faults->Of(request.path);
+      if (fault == FaultInjector::Fault::kDelay) {
+        // The wait holds a worker, never the I/O thread; the answer is then made as ever.
+        auto held = std::make_shared<std::pair<ApiRequest, ApiExchange>>(std::move(request),
+                                                                         std::move(exchange));
+        return held->second.offload([this, held] {
+          faults->WaitOutDelay(held->first.path);
+          held->second.resume([this, held] { Serve(std::move(held->first), held->second); });
+        });
+      }
+      if (fault != FaultInjector::Fault::kNone)
+        return exchange.respond(FaultInjector::Answer(fault));
+    }
+    Serve(std::move(request), std::move(exchange));
+  }
+
+  void Serve(ApiRequest request, ApiExchange exchange) {
     if ((request.method == "GET" || request.method == "HEAD") && IsCdnPath(request.path)) {
       auto text = cdn.Read(request.path);
       return exchange.respond(text ? ApiReply::File(std::move(*text))
@@ -78,6 +97,7 @@ struct ServicesServer::Impl {
   std::string cdnDir;
   CdnFiles cdn;
   std::unique_ptr<OperatorConsole> console;
+  std::shared_ptr<FaultInjector> faults;
   // Last, so it stops (and its workers let go of the members above) first.
   std::unique_ptr<HttpFront> front;
 };
@@ -164,6 +184,8 @@ bool ServicesServer::Start() {
 
 void ServicesServer::Stop() {
   if (!impl_) return;
+  // Answers held back by the fault mode go now, so that stopping waits for none of them.
+  if (impl_->faults) impl_->faults->LiftAll();
   if (impl_->console) impl_->console->Stop();
   impl_->front->Stop();
   // The store answers what it still holds while the front can take the answers.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "services/ConfigDocument.h"
+#include "services/FaultInjector.h"
 #include "services/HttpFront.h"
 
 namespace services {
@@ -42,6 +43,9 @@ struct ServicesOptions {
   // How the game reads a configuration document (the console refuses what the game would);
   // without it the console checks only that the document is a JSON object.
   ConfigDocument::Check configCheck;
+  // The fault mode (tests only, kept by the caller and set while the services run): the faults
+  // it holds answer in place of their endpoints. Null, as everywhere else: off.
+  std::shared_ptr<FaultInjector> faults;
   int ioThreads = 0;      // 0 = a few, by the machine's cores
   int workerThreads = 0;  // 0 = by the machine's cores
   HttpLimits limits;

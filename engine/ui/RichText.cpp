@@ -1,6 +1,7 @@
 #include "engine/ui/RichText.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace engine::ui {
@@ -10,7 +11,9 @@ namespace {
 std::optional<float> ParseSize(std::string_view v) {
   float value = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-  if (ec != std::errc() || end != v.data() + v.size() || value <= 0) return std::nullopt;
+  // from_chars also reads "inf" and "nan", which are no size.
+  if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(value) || value <= 0)
+    return std::nullopt;
   return value;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/SpriteAtlas.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -111,26 +112,32 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& manifestJson,
     if (!s.is_object()) return bad("not an object");
     Sprite sprite;
     sprite.name = spriteName;
+    // Whole numbers of an int's range (a wider one would wrap), compared without overflow.
+    auto whole = [](const nlohmann::json& v, int& out) {
+      if (!v.is_number_integer()) return false;
+      if (v.is_number_unsigned() ? v.get<uint64_t>() > INT_MAX
+                                 : v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX)
+        return false;
+      out = static_cast<int>(v.get<int64_t>());
+      return true;
+    };
     for (auto [key, field] : {std::pair{"x", &sprite.x}, std::pair{"y", &sprite.y},
                               std::pair{"w", &sprite.w}, std::pair{"h", &sprite.h}}) {
       auto it = s.find(key);
-      if (it == s.end() || !it->is_number_integer())
-        return bad(std::string("no whole \"") + key + "\"");
-      *field = it->get<int>();
+      if (it == s.end() || !whole(*it, *field)) return bad(std::string("no whole \"") + key + "\"");
     }
     if (sprite.w <= 0 || sprite.h <= 0) return bad("empty rectangle");
-    if (sprite.x < 0 || sprite.y < 0 || sprite.x + sprite.w > atlas->width_ ||
-        sprite.y + sprite.h > atlas->height_)
+    if (sprite.x < 0 || sprite.y < 0 || int64_t{sprite.x} + sprite.w > atlas->width_ ||
+        int64_t{sprite.y} + sprite.h > atlas->height_)
       return bad("rectangle outside the image");
     if (auto b = s.find("border"); b != s.end()) {
       if (!b->is_array() || b->size() != 4) return bad("border must hold 4 numbers");
       for (size_t i = 0; i < 4; ++i) {
-        if (!(*b)[i].is_number_integer() || (*b)[i].get<int>() < 0)
+        if (!whole((*b)[i], sprite.border[i]) || sprite.border[i] < 0)
           return bad("border values must be whole and not negative");
-        sprite.border[i] = (*b)[i].get<int>();
       }
-      if (sprite.border[0] + sprite.border[2] > sprite.w ||
-          sprite.border[1] + sprite.border[3] > sprite.h)
+      if (int64_t{sprite.border[0]} + sprite.border[2] > sprite.w ||
+          int64_t{sprite.border[1]} + sprite.border[3] > sprite.h)
         return bad("borders larger than the sprite");
     }
     atlas->sprites_.emplace(spriteName, std::move(sprite));

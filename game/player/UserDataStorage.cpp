@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/App.h"
@@ -301,7 +302,9 @@ bool UserDataStorage::ApplyTemporary(const std::string& content2) {
     todayTotalEcpm = d.todayTotalEcpm;
     isTodayCheck = d.todayCheckIn == 1;
     todayPassLevels.clear();
-    for (int32_t i = 0; i < d.todayPassLevelNum; ++i) todayPassLevels.push_back(i);
+    // The count is the document's word; more than a level a second all day it cannot be.
+    const int32_t passed = std::clamp(d.todayPassLevelNum, 0, kMaxPassLevelsPerDay);
+    for (int32_t i = 0; i < passed; ++i) todayPassLevels.push_back(i);
     return true;
   }
   curTaskRecievedList = kNoTasksReceived;

@@ -99,6 +99,9 @@ class UserDataStorage : public engine::Component {
   int32_t todayWatchVideo = 0;
   // Levels passed today; only the count is stored.
   std::vector<int32_t> todayPassLevels;
+  // The most levels a day's document may count (one a second, all day); a stored count beyond
+  // it is cut to it.
+  static constexpr int32_t kMaxPassLevelsPerDay = 86400;
   std::string curTaskRecievedList = "0,0,0,0,0,0";
   int32_t todaySkipLevelNum = 0;
   int32_t todayUserMaxPairedNum = 0;

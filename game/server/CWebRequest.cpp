@@ -134,9 +134,8 @@ void CWebRequest::GiveUp(const WebSaveQueBack& callback, const nlohmann::json& c
     ErrorLine("", 404, apiUrl);
 }
 
-void CWebRequest::ReadSigningKey(const engine::HttpResponse& res) {
-  const std::string st = res.Header("st");
-  if (st.empty()) return;
+std::optional<std::string> CWebRequest::SigningKeyOf(const std::string& st,
+                                                     const nlohmann::json& orders) {
   const std::string plain = CFunc::DecodeBase64(st);
   std::vector<std::string> parts;
   size_t start = 0;
@@ -146,24 +145,24 @@ void CWebRequest::ReadSigningKey(const engine::HttpResponse& res) {
     if (cut == std::string::npos) break;
     start = cut + 1;
   }
-  if (parts.size() >= 7) {
-    const nlohmann::json& orders =
-        GetApp().Settings().value("signingKeyPartOrders", nlohmann::json::object());
-    auto order = orders.find(parts[2]);
-    if (order != orders.end() && order->is_array() && order->size() == 6) {
-      std::string key;
-      bool valid = true;
-      for (auto& index : *order) {
-        const int i = index.is_number_integer() ? index.get<int>() : -1;
-        if (i < 0 || i >= static_cast<int>(parts.size()) || i == 2) {
-          valid = false;
-          break;
-        }
-        key += parts[static_cast<size_t>(i)];
-      }
-      if (valid) ttttk = key;
-    }
+  if (parts.size() < 7 || !orders.is_object()) return std::nullopt;
+  auto order = orders.find(parts[2]);
+  if (order == orders.end() || !order->is_array() || order->size() != 6) return std::nullopt;
+  std::string key;
+  for (auto& index : *order) {
+    const int i = index.is_number_integer() ? index.get<int>() : -1;
+    if (i < 0 || i >= static_cast<int>(parts.size()) || i == 2) return std::nullopt;
+    key += parts[static_cast<size_t>(i)];
   }
+  return key;
+}
+
+void CWebRequest::ReadSigningKey(const engine::HttpResponse& res) {
+  const std::string st = res.Header("st");
+  if (st.empty()) return;
+  if (auto key = SigningKeyOf(
+          st, GetApp().Settings().value("signingKeyPartOrders", nlohmann::json::object())))
+    ttttk = *key;
   if (!UserData::inst) {
     spdlog::error("UserData Not Inited!!");
     return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -47,6 +48,12 @@ class CWebRequest : public engine::Component {
   static std::string ResponseHeaderTime;
 
   void Awake() override;
+
+  // The signing key an "st" reply header carries: Base64 of seven parts joined by "_", part 2
+  // naming which of the part orders (the build setting signingKeyPartOrders) joins the other
+  // six into the key. Nothing when the header does not fit the orders.
+  static std::optional<std::string> SigningKeyOf(const std::string& st,
+                                                 const nlohmann::json& orders);
 
   // GET of a game server path with query fields (a JSON object in insertion order, or null).
   engine::Routine GetQueue(nlohmann::ordered_json getquery, std::string apiUrl,

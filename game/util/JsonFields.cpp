@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/Math.h"
+
 namespace JsonFields {
 
 namespace {
@@ -116,7 +118,7 @@ template <class Json>
 void ReadValue(const Json& j, float& out) {
   double d = 0;
   ReadValue(j, d);
-  if (std::fabs(d) > std::numeric_limits<float>::max()) throw Unreadable("a number out of range");
+  if (!engine::FitsFloat(d)) throw Unreadable("a number out of range");
   out = static_cast<float>(d);
 }
 

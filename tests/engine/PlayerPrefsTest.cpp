@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "engine/App.h"
 #include "engine/Files.h"
@@ -54,6 +55,37 @@ TEST(PlayerPrefsTest, AnUnreadableFileGivesAnEmptyStore) {
   prefs.SetInt("k", 3);
   EXPECT_TRUE(prefs.Save());
   EXPECT_EQ(engine::PlayerPrefs(file).GetInt("k"), 3);
+}
+
+// The file may have been edited by hand: numbers beyond the type read as the fallback.
+TEST(PlayerPrefsTest, StoredNumbersOutsideTheirTypeReadAsTheFallback) {
+  testing_support::TempDir dir;
+  std::string file = dir.File("prefs.json");
+  ASSERT_TRUE(engine::files::WriteAtomic(
+      file, R"({"huge":1e300,"wide":4294967296,"unsigned":18446744073709551615,)"
+            R"("low":-2147483649,"edge":2147483647,"half":2.5,"text":"7",)"
+            R"("floatMax":3.4028235e38,"pastFloat":-3.4028236e38})"));
+  engine::PlayerPrefs prefs(file);
+  struct Case {
+    const char* key;
+    int whole;
+    float number;
+  };
+  const Case cases[] = {
+      {"huge", -1, -1.f},
+      {"wide", -1, 4294967296.f},
+      {"unsigned", -1, 18446744073709551615.f},
+      {"low", -1, -2147483649.f},
+      {"edge", 2147483647, 2147483647.f},
+      {"half", 2, 2.5f},
+      {"text", -1, -1.f},
+      {"floatMax", -1, std::numeric_limits<float>::max()},
+      {"pastFloat", -1, -1.f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(prefs.GetInt(c.key, -1), c.whole) << c.key;
+    EXPECT_EQ(prefs.GetFloat(c.key, -1.f), c.number) << c.key;
+  }
 }
 
 TEST(FilesTest, AtomicWriteReplacesWholeFilesAndCanBeOwnerOnly) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "game/config/XMLRoot.h"
 #include "services/ServicesServer.h"
 #include "support/ConfigFixture.h"
 
@@ -15,7 +16,7 @@ class ConfigLoadIntegration : public testing_support::ConfigFixture {
   void SetUp() override {
     ConfigFixture::SetUp();
     services_ = std::make_unique<services::ServicesServer>(
-        services::ServicesOptions{.dataDir = servicesDir.Path()});
+        services::ServicesOptions{.dataDir = servicesDir.Path(), .faults = faults});
     ASSERT_TRUE(services_->Start());
     baseUrl_ = services_->BaseUrl();
     PointCdnAt(baseUrl_);
@@ -26,6 +27,10 @@ class ConfigLoadIntegration : public testing_support::ConfigFixture {
   }
 
   testing_support::TempDir servicesDir;
+  // The services' fault mode; no fault unless a test sets one. A late answer comes after the
+  // loader's time-out.
+  std::shared_ptr<services::FaultInjector> faults = std::make_shared<services::FaultInjector>(
+      std::chrono::milliseconds(static_cast<int>((XMLRoot::kCdnTimeout + 2) * 1000)));
   std::unique_ptr<services::ServicesServer> services_;
   std::string baseUrl_;
 };
@@ -88,5 +93,38 @@ TEST_F(ConfigLoadIntegration, AnUnknownLanguageFolderIsAServedMiss) {
   EXPECT_TRUE(log.Contains("Http获取远程参数请求失败"));
   EXPECT_EQ(configJson::lan_sys, "zh_ios");
 }
+
+// The CDN document under each fault of the services on a first start (no cached copy): the
+// error dialog, never a configuration made of a faulty answer, and the retry loads once the
+// fault is lifted.
+class ConfigLoadUnderFault : public ConfigLoadIntegration,
+                             public ::testing::WithParamInterface<services::FaultInjector::Fault> {
+};
+
+TEST_P(ConfigLoadUnderFault, AFirstStartShowsTheDialogAndLoadsOnceTheFaultIsLifted) {
+  faults->Set("/zh_android/game.json", GetParam());
+  RunLoad(XMLRoot::kCdnTimeout + 10);
+  ASSERT_TRUE(Refused());
+  EXPECT_FALSE(HandedOver());
+  EXPECT_EQ(netErr->errorType, 1);
+  EXPECT_FALSE(engine::files::Exists(CachePath()));
+
+  faults->LiftAll();
+  netErr->onbtnRetry(&netErr->GetObject());
+  ASSERT_TRUE(StepUntil([&] { return HandedOver(); }));
+  ASSERT_TRUE(loader->config);
+  EXPECT_EQ(loader->config->state, "suc");
+  EXPECT_TRUE(engine::files::Exists(CachePath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, ConfigLoadUnderFault,
+                         ::testing::Values(services::FaultInjector::Fault::kRefuse,
+                                           services::FaultInjector::Fault::kDelay,
+                                           services::FaultInjector::Fault::kServerError,
+                                           services::FaultInjector::Fault::kGarbage,
+                                           services::FaultInjector::Fault::kWrongShape),
+                         [](const auto& info) {
+                           return services::FaultInjector::NameOf(info.param);
+                         });
 
 }  // namespace

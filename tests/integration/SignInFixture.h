@@ -57,6 +57,7 @@ class SignInFixture : public ::testing::Test {
     options.clock = [this] {
       return std::chrono::system_clock::time_point(std::chrono::seconds(now_.load()));
     };
+    EditServicesOptions(options);
     server_ = std::make_unique<services::ServicesServer>(options);
     ASSERT_TRUE(server_->Start());
   }
@@ -89,8 +90,9 @@ class SignInFixture : public ::testing::Test {
     world_->ReadSaveFile();
   }
   void StopGame() { world_.reset(); }
-  // Changes the services' settings before they start.
+  // Changes the services' settings, and their options, before they start.
   virtual void EditServicesSettings(nlohmann::json&) {}
+  virtual void EditServicesOptions(services::ServicesOptions&) {}
 
   // What the configuration loader does with its reply: the server time from "Date".
   void TakeServerClock() {

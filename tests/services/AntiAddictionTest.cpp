@@ -78,7 +78,25 @@ TEST_F(AntiAddictionTest, UnsignedOrForeignRequestsAreRefused) {
 }
 
 TEST(IdentityCardTest, KnownCheckCharacters) {
-  EXPECT_EQ(services::IdentityCard::CheckCharacter("11010519491231002"), 'X');
+  struct Case {
+    std::string digits;
+    char check;
+  };
+  const Case cases[] = {
+      {"11010519491231002", 'X'},
+      {"110105194912310021", 'X'},  // a whole number: its first 17
+      {"11010519900307123", '9'},
+      {"00000000000000000", '1'},
+      {"99999999999999999", '3'},
+      {"", '\0'},
+      {"1101051949123100", '\0'},   // 16 digits
+      {"1101051949123100X", '\0'},  // the check character among the first 17
+      {"11010519491231x02", '\0'},
+      {std::string("110105194912") + '\0' + "\x80\xff" + "01", '\0'},  // a NUL and high bytes
+      {"张三李四王五123", '\0'},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(services::IdentityCard::CheckCharacter(c.digits), c.check) << c.digits;
   EXPECT_EQ(services::IdentityCard::Birthday("110105194912310021", "2024-01-01"), std::nullopt);
   EXPECT_EQ(services::IdentityCard::Birthday("11010519491231002X", "2024-01-01"), "1949-12-31");
   EXPECT_EQ(services::IdentityCard::Birthday("11010519491231002X", "1949-12-30"), std::nullopt);

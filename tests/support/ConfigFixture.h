@@ -73,7 +73,9 @@ class ConfigFixture : public ::testing::Test {
   }
 
   void PointCdnAt(const std::string& base) { app->OverrideSetting("_resUrl", base); }
-  bool StepUntil(const std::function<bool()>& pred) { return world->StepUntil(pred); }
+  bool StepUntil(const std::function<bool()>& pred, double realSeconds = 10) {
+    return world->StepUntil(pred, realSeconds);
+  }
 
   int StartSteps(const std::string& step) const {
     return static_cast<int>(
@@ -86,14 +88,16 @@ class ConfigFixture : public ::testing::Test {
   // The "AppLoadErrEvent" events sent so far (their properties).
   std::vector<nlohmann::json> LoadErrors() const { return world->Calls("AppLoadErrEvent"); }
 
-  // Starts a load and steps until it handed over or failed.
-  void RunLoad() {
+  // Starts a load and steps until it handed over or failed (for realSeconds at most).
+  void RunLoad(double realSeconds = 10) {
     const size_t errorsBefore = LoadErrors().size();
     const int overBefore = StartSteps("load_cdn_pkg");
     loader->LoadCdnVer();
-    ASSERT_TRUE(StepUntil([&] {
-      return StartSteps("load_cdn_pkg") > overBefore || LoadErrors().size() > errorsBefore;
-    }));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          return StartSteps("load_cdn_pkg") > overBefore || LoadErrors().size() > errorsBefore;
+        },
+        realSeconds));
   }
 
   std::string CachePath() const { return tbl_db::FilePath("zh_android"); }

@@ -43,6 +43,8 @@ TEST(RichText, ParsesTheGameTags) {
       {"<i>x</i>", {{"<i>x</i>", 0x333333, 44}}},
       {"<color=red>x", {{"<color=red>x", 0x333333, 44}}},
       {"<size=-3>x", {{"<size=-3>x", 0x333333, 44}}},
+      {"<size=nan>x", {{"<size=nan>x", 0x333333, 44}}},
+      {"<size=inf>x", {{"<size=inf>x", 0x333333, 44}}},
       {"1 < 2", {{"1 < 2", 0x333333, 44}}},
   };
   for (const auto& c : cases) {

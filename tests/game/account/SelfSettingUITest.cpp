@@ -1,28 +1,16 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "AccountWorld.h"
-#include "engine/Files.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/app/MusicManager.h"
+#include "support/PictureBytes.h"
 
 namespace {
 
 using account_test::AccountWorld;
 
-// A small PNG made in memory: a w × h picture of one colour.
-std::string PngOf(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
-  const char* path = "avatar-test.png";
-  std::string file = std::string(RP_TEST_OUTPUT_DIR) + "/" + path;
-  std::filesystem::create_directories(RP_TEST_OUTPUT_DIR);
-  IMG_SavePNG(s, file.c_str());
-  SDL_FreeSurface(s);
-  return engine::files::ReadAll(file).value_or("");
-}
+using testing_support::PngOf;
 
 std::string AvatarSprite(AccountWorld& w) {
   return w.Get<engine::ui::Image>("avatarImg")->SpriteName();

@@ -222,7 +222,8 @@ TEST(Splash, ASecondStartStoresThatItsPhaseIsNotOverAgain) {
   w.app.Step(kDt);
   EXPECT_EQ(w.Stored(), "0");
   w.RunUntil([&] { return w.Stored() == "1"; });
-  EXPECT_TRUE(again.loadover);
+  // Its phase over, the second splash hands off too; it is gone then, so it is not read again.
+  EXPECT_GE(w.RunUntil([&] { return w.HandedOff(); }), 0.f);
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "PlayerFixture.h"
 #include "bridge/java/JavaEnv.h"
+#include "engine/PlayerPrefs.h"
 #include "game/ads/CommonUtils.h"
 #include "game/player/NetLiving.h"
 #include "game/player/OnlyOnce.h"
@@ -20,7 +26,48 @@ namespace {
 using player_test::PlayerFixture;
 using player_test::Shanghai;
 
-class SaveFileTest : public PlayerFixture {};
+class SaveFileTest : public PlayerFixture {
+ protected:
+  // How a saving run ended: killed during its saves, or killed after it never got to say it had
+  // saved (a child forked from a process with threads may wait for good on a lock one of them
+  // held: then nothing of its is checked), or not started at all.
+  enum class Killed { kWhileSaving, kStuck, kNotStarted };
+  // Forks a run that saves changed records (and, when asked, the stored settings after each)
+  // through the game's save path as fast as it can, waits until it has saved readyAfter + 1
+  // times (a few seconds at most), lets it go on for `spin` yields and kills it.
+  Killed KillWhileSaving(int readyAfter, int spin, bool settingsToo) {
+    int ready[2];
+    if (::pipe(ready) != 0) return Killed::kNotStarted;
+    const pid_t child = ::fork();
+    if (child < 0) return Killed::kNotStarted;
+    if (child == 0) {
+      ::close(ready[0]);
+      for (int64_t i = 0;; ++i) {
+        User().cid = 1000 + i;
+        User().tttk = std::string(static_cast<size_t>(200 + i % 4000), 'k');
+        game_->saveData(false);
+        if (settingsToo) {
+          App().Prefs().SetInt("crashRound", static_cast<int>(i));
+          App().Prefs().Save();
+        }
+        if (i == readyAfter) {
+          char c = 1;
+          if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        }
+      }
+    }
+    ::close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    const bool saved = ::poll(&wait, 1, 3000) == 1 && ::read(ready[0], &c, 1) == 1;
+    // The kill lands somewhere in the saves that follow.
+    for (int i = 0; saved && i < spin; ++i) ::sched_yield();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    return saved ? Killed::kWhileSaving : Killed::kStuck;
+  }
+};
 
 TEST_F(SaveFileTest, FirstStartMakesANewRecordAndWritesItAboutASecondLater) {
   App().StepSeconds(0.5f);  // the configuration arrives half a second in
@@ -333,29 +380,9 @@ TEST_F(SaveFileTest, ARunKilledWhileSavingLeavesARecordThatReads) {
   Load();
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Save changed records as fast as possible; say once the first one is on disk.
-      ::close(ready[0]);
-      for (int64_t i = 0;; ++i) {
-        User().cid = 1000 + i;
-        User().tttk = std::string(static_cast<size_t>(200 + i % 4000), 'k');
-        game_->saveData(false);
-        if (i == round * 3) {
-          char c = 1;
-          if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-        }
-      }
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
+    const Killed killed = KillWhileSaving(round * 3, 0, /*settingsToo=*/false);
+    ASSERT_NE(killed, Killed::kNotStarted);
+    if (killed == Killed::kStuck) continue;
 
     // Whatever moment the kill hit, the file is a whole record of one of the saves.
     const nlohmann::json record = ReadRecord();
@@ -365,6 +392,65 @@ TEST_F(SaveFileTest, ARunKilledWhileSavingLeavesARecordThatReads) {
               static_cast<size_t>(200 + (record["cid"].get<int64_t>() - 1000) % 4000));
   }
   StartApp(now_);
+  log_.Clear();
+  Load();
+  EXPECT_GE(User().cid, 1000);
+  EXPECT_EQ(Log(), "");
+}
+
+// Temporary files (name.tmp<pid>) in the data folder and the folders inside it.
+int TemporariesIn(const std::string& folder) {
+  int count = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    const size_t mark = name.rfind(".tmp");
+    if (mark != std::string::npos && mark + 4 < name.size() &&
+        name.find_first_not_of("0123456789", mark + 4) == std::string::npos)
+      ++count;
+  }
+  return count;
+}
+
+TEST_F(SaveFileTest, HundredsOfKillsWhileSavingLeaveEveryFileWholeAndTheNextStartTidies) {
+  PlantRecord(R"({"cid":7})");
+  Load();
+  const std::string prefsFile = dir_.Path() + "/prefs.json";
+  std::mt19937 random(20261224);
+  const auto started = std::chrono::steady_clock::now();
+  constexpr int kRounds = 300;
+  constexpr auto kTimeBound = std::chrono::seconds(15);
+  int kills = 0, stuck = 0;
+  for (int round = 0; round < kRounds && std::chrono::steady_clock::now() - started < kTimeBound;
+       ++round) {
+    SCOPED_TRACE(round);
+    const int readyAfter = static_cast<int>(random() % 6);
+    const int spin = static_cast<int>(random() % 500);
+    const Killed killed = KillWhileSaving(readyAfter, spin, /*settingsToo=*/true);
+    ASSERT_NE(killed, Killed::kNotStarted);
+    if (killed == Killed::kStuck) {
+      ++stuck;
+      continue;
+    }
+    ++kills;
+
+    // Both files are whole, each of one save of the run, and one save apart at most.
+    const nlohmann::json record = ReadRecord();
+    ASSERT_TRUE(record.is_object()) << RawFile().size() << " bytes";
+    const int64_t saved = record["cid"].get<int64_t>() - 1000;
+    ASSERT_GE(saved, readyAfter);
+    EXPECT_EQ(record["tttk"].get<std::string>().size(), static_cast<size_t>(200 + saved % 4000));
+    const int settings = engine::PlayerPrefs(prefsFile).GetInt("crashRound", -1);
+    ASSERT_GE(settings, readyAfter) << engine::files::ReadAll(prefsFile).value_or("(none)");
+    EXPECT_LE(std::abs(settings - saved), 1);
+  }
+  EXPECT_GE(kills, 20);
+  RecordProperty("kills", kills);
+  RecordProperty("stuck", stuck);
+  RecordProperty("temporariesLeft", TemporariesIn(dir_.Path()));
+
+  // The next start removes what the killed runs left half-written, and reads the last save.
+  StartApp(now_);
+  EXPECT_EQ(TemporariesIn(dir_.Path()), 0);
   log_.Clear();
   Load();
   EXPECT_GE(User().cid, 1000);

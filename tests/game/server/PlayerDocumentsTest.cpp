@@ -123,6 +123,27 @@ TEST_F(PlayerDocumentsTest, TheDocumentsCarryTheRecordUnderTheirOwnNames) {
   EXPECT_EQ(day["todayTaskRecievedList"], "1,1,0,0,0,0");
 }
 
+// On the same day the count of levels passed carries on; a count that no day can hold (a
+// damaged document) is cut instead of filling the memory.
+TEST_F(PlayerDocumentsTest, TodaysPassedLevelsCarryOnWithinWhatADayCanHold) {
+  struct Case {
+    int64_t stored;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {3, 3},
+      {-5, 0},
+      {2000000000, UserDataStorage::kMaxPassLevelsPerDay},
+      {UserDataStorage::kMaxPassLevelsPerDay, UserDataStorage::kMaxPassLevelsPerDay}};
+  for (const Case& c : cases) {
+    const Json doc = {
+        {"data",
+         {{"todayPassLevelNum", c.stored}, {"userLastLoginDay", UserDataStorage::ServerDay()}}}};
+    ASSERT_TRUE(record->ApplyTemporary(doc.dump())) << c.stored;
+    EXPECT_EQ(record->todayPassLevels.size(), c.kept) << c.stored;
+  }
+}
+
 TEST_F(PlayerDocumentsTest, ReadingDocumentOneCopiesAllButItsWrittenOnlyMembers) {
   record->curLevel_Copy = 7;
   record->totalInterstitialNum = 5;
@@ -171,6 +192,11 @@ TEST_F(PlayerDocumentsTest, RecordsTakeNumbersAsTextButRefuseMembersOfAnotherKin
       {"a fraction for a count", Json{{"coinTotal", 5.5}}, false},
       {"a count too large", Json{{"coinTotal", 1LL << 40}}, false},
       {"an amount beyond a float", Json{{"cashWithdrawAvailable", 1e39}}, false},
+      // The largest float as written in its shortest form, a little above it: still the float.
+      {"the largest float, written",
+       Json{{"coinTotal", 5}, {"cashWithdrawAvailable", 3.4028235e38}}, true},
+      {"past halfway to the next power",
+       Json{{"coinTotal", 5}, {"cashWithdrawAvailable", "3.4028236e38"}}, false},
       {"an amount beyond a float as text", Json{{"cashWithdrawAvailable", "-4e38"}}, false},
       {"a list for a count", Json{{"coinTotal", Json::array()}}, false},
       {"a list for the record", Json::array(), false},
