@@ -4,6 +4,7 @@
 // to do, and a damaged database is left byte for byte; a game server given alone serves the
 // configuration too.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,18 +150,38 @@ TEST(RunEnding, AFolderOrDatabaseThatCannotBeUsedEndsTheRunWithOneLineAndIsLeftA
   }
 }
 
+// Root writes into any folder: as root the run goes in a child process that has given root up
+// for "nobody" first, and the child's exit says whether the run ended as it should.
 TEST(RunEnding, AReadOnlyDataFolderEndsTheRunWithOneLine) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   testing_support::TempDir tmp;
   const fs::path data = fs::path(tmp.Path()) / "data";
   fs::create_directories(data);
-  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
-  const Ended e = RunCapturing(DemoOptions(data.string(), 0));
+  constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(tmp.Path(), kReadOnly | fs::perms::owner_write);
+  fs::permissions(data, kReadOnly);
+  const std::string line = "the data folder " + data.string() + " cannot be written";
+  if (::geteuid() != 0) {
+    const Ended e = RunCapturing(DemoOptions(data.string(), 0));
+    EXPECT_EQ(e.code, 1);
+    EXPECT_NE(e.err.find(line), std::string::npos) << e.err;
+  } else {
+    constexpr uid_t kNobody = 65534;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+      const Ended e = RunCapturing(DemoOptions(data.string(), 0));
+      ::_exit(e.code == 1 && e.err.find(line) != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the child could not become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run did not end with \"" << line << "\"";
+  }
   fs::permissions(data, fs::perms::owner_all);
-  EXPECT_EQ(e.code, 1);
-  EXPECT_NE(e.err.find("the data folder " + data.string() + " cannot be written"),
-            std::string::npos)
-      << e.err;
 }
 
 // --server-url alone: the configuration comes from that server, and the demo signs in.
