@@ -19,6 +19,7 @@
 #include "game/app/UIMain.h"
 #include "game/player/UserDataStorage.h"
 #include "game/rewards/RedEnvelopeUI.h"
+#include "support/ScreenShapes.h"
 #include "support/ScreenshotTest.h"
 #include "support/World.h"
 
@@ -59,16 +60,8 @@ struct AdRoomWorld : ts::World {
   }
 };
 
-// Every button shown below the element, by name.
-void Buttons(const engine::Object& o, std::vector<const engine::Object*>& out) {
-  if (!o.ActiveSelf()) return;
-  if (o.GetComponent<engine::ui::Button>()) out.push_back(&o);
-  o.ForEachChild([&](const engine::Object& c) { Buttons(c, out); });
-}
-
-Rect RectOf(const engine::Object& o) {
-  return o.GetComponent<engine::ui::RectTransform>()->WorldRect();
-}
+using ts::ShownButtons;
+constexpr auto RectOf = ts::WorldRectOf;
 
 struct Screen {
   const char* name;
@@ -88,16 +81,10 @@ const Screen kScreens[] = {
     {"tip", "tipsUI", [](AdRoomWorld&) { TipsUI::ShowTips("网络异常，请稍后再试", false); }},
 };
 
-struct Shape {
-  const char* name;
-  int w, h;
-};
-const Shape kShapes[] = {{"9x16", 720, 1280}, {"9x19.5", 720, 1560}, {"3x4", 960, 1280}};
-
 class NativeAdRoom : public ts::ScreenshotTest {};
 
 TEST_F(NativeAdRoom, NoControlOfAScreenShownWithTheNativeAdSitsUnderIt) {
-  for (const Shape& shape : kShapes) {
+  for (const ts::ScreenShape& shape : ts::kScreenShapes) {
     for (const Screen& screen : kScreens) {
       SCOPED_TRACE(std::string(screen.name) + " at " + shape.name);
       AdRoomWorld w(shape.w, shape.h);
@@ -116,7 +103,7 @@ TEST_F(NativeAdRoom, NoControlOfAScreenShownWithTheNativeAdSitsUnderIt) {
       EXPECT_TRUE(!banner || !banner->ActiveSelf()) << "the banner shows under the card";
 
       std::vector<const engine::Object*> buttons;
-      Buttons(*w.Element(screen.panel), buttons);
+      ShownButtons(*w.Element(screen.panel), buttons);
       EXPECT_FALSE(buttons.empty());
       for (const engine::Object* b : buttons) {
         const Rect r = RectOf(*b);
