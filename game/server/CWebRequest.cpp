@@ -198,7 +198,7 @@ int32_t CWebRequest::HandleReply(const engine::HttpResponse& res, bool isPost,
   auto envelope = webRet::Parse(res.body);
   if (!envelope) {
     Fun::Log("HttpPostQueue 返回处理失败.");
-    return 0;
+    return webRet::kNoEnvelope;
   }
   const int32_t state = envelope->code;
   retryTimes = 2;

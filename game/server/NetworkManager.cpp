@@ -432,7 +432,7 @@ void NetworkManager::ReadWithdrawalsRecord(int32_t code, const std::string&,
     return;
   }
   auto page = RecordReader::Read<Withdrawals>(records);
-  if (!page) return;
+  if (!page) return SayNoUsableAnswer();
   withdrawalsRecords = std::move(page);
   if (screens) screens->CreatOrRefreshItems(withdrawalsRecords->records);
   if (CAnalytics::inst) CAnalytics::inst->UserTotalWithdrawFrequency(withdrawalsRecords->total);
@@ -521,7 +521,7 @@ void NetworkManager::ReadCaptchaValue(int32_t code, const std::string&,
     return;
   }
   auto captcha = RecordReader::Read<::GetCaptchaValue>(records);
-  if (!captcha) return;
+  if (!captcha) return SayNoUsableAnswer();
   if (captcha->needCheck != 1) {
     if (screens) screens->RetryToWithdraw();
     return;
@@ -547,7 +547,11 @@ void NetworkManager::GetCheckCaptchaResult(int32_t code, const std::string&, con
 }
 
 void NetworkManager::SayIfUnreachable(int32_t code) {
-  if (code == kUnreachable && screens) screens->ShowHint(kNetworkHint);
+  if (code == kUnreachable || code == webRet::kNoEnvelope) SayNoUsableAnswer();
+}
+
+void NetworkManager::SayNoUsableAnswer() {
+  if (screens) screens->ShowHint(kNetworkHint);
 }
 
 void NetworkManager::ReadWithdrawPlayList(int32_t code, const std::string&,

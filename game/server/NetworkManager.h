@@ -163,8 +163,11 @@ class NetworkManager : public engine::Component {
   static constexpr int32_t kUnreachable = 404;
 
  private:
-  // Says so on the toast when the reply's code is the request layer's "not reached".
+  // Says so on the toast when the request got no usable answer: the server not reached, or an
+  // answer that is no envelope. A refusal by the server keeps its own handling.
   void SayIfUnreachable(int32_t code);
+  // The same for a granted answer whose records do not read.
+  void SayNoUsableAnswer();
   using Handler = void (NetworkManager::*)(int32_t, const std::string&, const nlohmann::json&,
                                            const nlohmann::json&);
   void Get(const char* path, nlohmann::ordered_json query, Handler handler,

@@ -12,6 +12,8 @@ struct webRet {
   nlohmann::json records;
 
   static bool ok(int32_t code) { return code == 6000; }
+  // The code the request layer gives an answer that is no envelope at all.
+  static constexpr int32_t kNoEnvelope = 0;
   // Reads an envelope; nullopt when the text is not a JSON object.
   static std::optional<webRet> Parse(const std::string& text);
 };

@@ -6,6 +6,7 @@
 
 #include "ApiFixture.h"
 #include "bridge/java/JavaEnv.h"
+#include "game/server/NetUrl.h"
 #include "game/util/CFunc.h"
 
 namespace {
@@ -604,8 +605,36 @@ TEST_F(NetworkManagerTest, APlayersRequestThatCannotReachTheServerSaysSo) {
     c.send(*net);
     EXPECT_TRUE(StepUntil([&] { return hint->topTxt == NetworkManager::kNetworkHint; }));
   }
-  // The server answers and refuses: no network toast.
+  // Answers that are no envelope, and granted answers whose records do not read, say so too.
   PointAt(server->Url());
+  const struct {
+    const char* what;
+    std::function<void()> answer;
+    std::function<void(NetworkManager&)> send;
+  } unusable[] = {
+      {"the piggy bank's take, no envelope",
+       [&] { server->Raw(NetUrl::getPiggyCoinUrl, 200, "<html>", "text/html"); },
+       [](NetworkManager& n) { n.GetPiggyBankCoin(); }},
+      {"the withdrawal records, no envelope",
+       [&] { server->Raw(NetUrl::getWithdrawalsUrl, 200, "garbage", "text/plain"); },
+       [](NetworkManager& n) { n.GetWithdrawalsRecord(1, 10); }},
+      {"the withdrawal records, records of the wrong shape",
+       [&] { server->Answer(NetUrl::getWithdrawalsUrl, 6000, "a page"); },
+       [](NetworkManager& n) { n.GetWithdrawalsRecord(1, 10); }},
+      {"the captcha, records of the wrong shape",
+       [&] {
+         server->Answer(NetUrl::getCaptchaValue, 6000, nlohmann::json::array({1, 2}));
+       },
+       [](NetworkManager& n) { n.GetCaptchaValue(); }},
+  };
+  for (const auto& c : unusable) {
+    SCOPED_TRACE(c.what);
+    hint->topTxt.clear();
+    c.answer();
+    c.send(*net);
+    EXPECT_TRUE(StepUntil([&] { return hint->topTxt == NetworkManager::kNetworkHint; }));
+  }
+  // The server answers and refuses: no network toast.
   server->Answer("/account/yesterdayCoin/take", 4001, nullptr);
   hint->topTxt.clear();
   net->GetPiggyBankCoin();
