@@ -984,21 +984,18 @@ LedgerTotals PostgresStorage::Totals() {
 }
 
 std::vector<WithdrawalEntry> PostgresStorage::ReviewQueue(int limit) {
-  return Read([&](pqxx::nontransaction& tx) {
-    std::vector<WithdrawalEntry> out;
-    for (const auto& row : tx.exec_prepared("review_queue", static_cast<long long>(limit))) {
-      out.push_back(ReadWithdrawal(row));
-    }
-    return out;
-  });
+  return WithdrawalList("review_queue", limit);
 }
 
 std::vector<WithdrawalEntry> PostgresStorage::Decisions(int limit) {
+  return WithdrawalList("decisions", limit);
+}
+
+std::vector<WithdrawalEntry> PostgresStorage::WithdrawalList(const char* statement, int limit) {
   return Read([&](pqxx::nontransaction& tx) {
     std::vector<WithdrawalEntry> out;
-    for (const auto& row : tx.exec_prepared("decisions", static_cast<long long>(limit))) {
+    for (const auto& row : tx.exec_prepared(statement, static_cast<long long>(limit)))
       out.push_back(ReadWithdrawal(row));
-    }
     return out;
   });
 }

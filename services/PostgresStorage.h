@@ -97,6 +97,9 @@ class PostgresStorage : public Storage {
   DecisionOutcome DecideWithdrawal(const WithdrawalDecision& decision) override;
 
  private:
+  // The console's withdrawals by a prepared statement of kWithdrawalColumns taking the limit.
+  std::vector<WithdrawalEntry> WithdrawalList(const char* statement, int limit);
+
   // Idle connections; those of the replay pool commit without waiting for the disk (see
   // WriteReplayEntries).
   struct Pool {

@@ -144,7 +144,11 @@ CREATE INDEX IF NOT EXISTS withdrawals_decided ON withdrawals(decided_at);
 
 constexpr std::size_t kReplayEntryBytes = 20;
 
-// A withdrawal as the console's lists read it (the columns of the SELECTs below, in order).
+// The withdrawals as the console's lists read them: kWithdrawalSelect's columns, in order.
+constexpr const char* kWithdrawalSelect =
+    "SELECT w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, "
+    "w.decided_by, w.decided_at, w.reason FROM withdrawals w ";
+
 WithdrawalEntry ReadWithdrawal(SqliteConnection::Statement& q) {
   WithdrawalEntry e;
   e.coins = q.Int(0);
@@ -854,10 +858,10 @@ WithdrawalPage SqliteStorage::Withdrawals(long long userId, int page, int size) 
     q.Bind(1, userId);
     if (q.Step()) out.total = q.Int(0);
   }
-  auto q = db->Prepare(
-      "SELECT w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, "
-      "w.decided_by, w.decided_at, w.reason FROM withdrawals w WHERE w.user_id = ? "
-      "ORDER BY w.id DESC LIMIT ? OFFSET ?");
+  // Statements are cached by their text's address: the query is made once.
+  static const std::string sql =
+      std::string(kWithdrawalSelect) + "WHERE w.user_id = ? ORDER BY w.id DESC LIMIT ? OFFSET ?";
+  auto q = db->Prepare(sql.c_str());
   q.Bind(1, userId).Bind(2, static_cast<long long>(size));
   q.Bind(3, static_cast<long long>(page - 1) * size);
   while (q.Step()) out.entries.push_back(ReadWithdrawal(q));
@@ -1000,23 +1004,21 @@ LedgerTotals SqliteStorage::Totals() {
 }
 
 std::vector<WithdrawalEntry> SqliteStorage::ReviewQueue(int limit) {
-  ReadLease db(*this);
-  auto q = db->Prepare(
-      "SELECT w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, "
-      "w.decided_by, w.decided_at, w.reason FROM withdrawals w WHERE w.state = 1 "
-      "ORDER BY w.id LIMIT ?");
-  q.Bind(1, static_cast<long long>(limit));
-  std::vector<WithdrawalEntry> out;
-  while (q.Step()) out.push_back(ReadWithdrawal(q));
-  return out;
+  static const std::string sql =
+      std::string(kWithdrawalSelect) + "WHERE w.state = 1 ORDER BY w.id LIMIT ?";
+  return WithdrawalList(sql.c_str(), limit);
 }
 
 std::vector<WithdrawalEntry> SqliteStorage::Decisions(int limit) {
+  static const std::string sql =
+      std::string(kWithdrawalSelect) +
+      "WHERE w.decided_at > 0 ORDER BY w.decided_at DESC, w.id DESC LIMIT ?";
+  return WithdrawalList(sql.c_str(), limit);
+}
+
+std::vector<WithdrawalEntry> SqliteStorage::WithdrawalList(const char* sql, int limit) {
   ReadLease db(*this);
-  auto q = db->Prepare(
-      "SELECT w.coins, w.amount, w.created_at, w.id, w.user_id, w.tier_code, w.state, "
-      "w.decided_by, w.decided_at, w.reason FROM withdrawals w WHERE w.decided_at > 0 "
-      "ORDER BY w.decided_at DESC, w.id DESC LIMIT ?");
+  auto q = db->Prepare(sql);
   q.Bind(1, static_cast<long long>(limit));
   std::vector<WithdrawalEntry> out;
   while (q.Step()) out.push_back(ReadWithdrawal(q));

@@ -82,6 +82,10 @@ class SqliteStorage : public Storage {
   DecisionOutcome DecideWithdrawal(const WithdrawalDecision& decision) override;
 
  private:
+  // The console's withdrawals by a query of kWithdrawalSelect's columns whose one parameter is
+  // the limit (a text that lives as long as the storage: statements are cached by address).
+  std::vector<WithdrawalEntry> WithdrawalList(const char* sql, int limit);
+
   // A reader connection borrowed from the pool for one operation, or the one of this thread's
   // read group.
   class ReadLease {
