@@ -131,7 +131,7 @@ Object* App::Find(const std::string& name) const {
 void App::Destroy(Object* obj) {
   if (!obj || obj == root_.get() || obj->destroyed_) return;
   obj->destroyed_ = true;
-  anyDestroyed_ = true;
+  doomed_.push_back(obj);
   // The object stays in the scene until the end of the frame, but its routines end now.
   std::function<void(Object&)> stop = [&](Object& o) {
     for (auto& c : o.components_) routines_.StopAll(c.get());
@@ -167,7 +167,7 @@ void App::DeliverMessages() {
 }
 
 void App::RunStarts(Object& obj) {
-  if (!obj.active_ || obj.destroyed_) return;
+  if (!obj.active_ || obj.destroyed_ || obj.quiet_) return;
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     Component* c = obj.components_[i].get();
     if (c->enabled && !c->HasStarted()) {
@@ -179,37 +179,53 @@ void App::RunStarts(Object& obj) {
 }
 
 void App::RunUpdates(Object& obj, bool fixed) {
-  if (!obj.active_ || obj.destroyed_) return;
+  if (!obj.active_ || obj.destroyed_ || obj.quiet_) return;
+  bool quiet = true;
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     Component* c = obj.components_[i].get();
-    if (!c->enabled || !c->HasStarted()) continue;
+    if (!c->enabled || !c->HasStarted()) {
+      quiet = false;
+      continue;
+    }
     if (fixed)
       c->FixedUpdate();
     else
       c->Update();
     if (!obj.active_ || obj.destroyed_) return;
+    quiet = quiet && c->noUpdate_ && c->noFixedUpdate_;
   }
   // Children created during this loop are updated from the next frame (they start first).
   const size_t count = obj.children_.size();
   for (size_t i = 0; i < count && i < obj.children_.size(); ++i)
     RunUpdates(*obj.children_[i], fixed);
+  if (fixed || !quiet || obj.quiet_) return;
+  // Quiet from the next frame on when every child is; a hidden child is stirred when shown.
+  for (const auto& child : obj.children_)
+    if (child->active_ && !child->destroyed_ && !child->quiet_) return;
+  obj.quiet_ = true;
 }
 
-void App::RemoveDestroyed(Object& obj) {
-  for (size_t i = 0; i < obj.children_.size();) {
-    Object* c = obj.children_[i].get();
-    if (c->destroyed_) {
-      c->CallOnDestroy();
-      obj.children_.erase(obj.children_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      RemoveDestroyed(*c);
-      ++i;
+void App::RemoveDestroyed() {
+  // In the order they were destroyed; OnDestroy handlers may destroy more, removed after them.
+  while (!doomed_.empty()) {
+    std::vector<Object*> batch;
+    batch.swap(doomed_);
+    // An object below another one of the batch goes with it.
+    std::erase_if(batch, [](const Object* o) {
+      for (const Object* p = o->parent_; p; p = p->parent_)
+        if (p->destroyed_) return true;
+      return false;
+    });
+    for (Object* o : batch) {
+      o->CallOnDestroy();
+      o->parent_->Detach(o);
     }
   }
 }
 
 void App::Step(float dt) {
   gCurrent = this;
+  inFrame_ = true;
   ++frame_;
   deltaTime_ = dt;
   time_ += dt;
@@ -228,11 +244,23 @@ void App::Step(float dt) {
   routines_.Tick(frame_, time_);
   tweens_.Step(dt);
 
-  while (anyDestroyed_) {
-    anyDestroyed_ = false;
-    RemoveDestroyed(*root_);
+  // Before the removals, so what a call holds is still there; calls made by these calls run in
+  // this frame too.
+  while (!atEndOfFrame_.empty()) {
+    std::vector<std::function<void()>> calls;
+    calls.swap(atEndOfFrame_);
+    for (auto& call : calls) call();
   }
+  inFrame_ = false;
+  RemoveDestroyed();
   if (prefs_->PendingWrite()) prefs_->Save();
+}
+
+void App::AtEndOfFrame(std::function<void()> fn) {
+  if (inFrame_)
+    atEndOfFrame_.push_back(std::move(fn));
+  else
+    fn();
 }
 
 bool App::StepUntil(const std::function<bool()>& pred, int maxFrames, float dt) {

@@ -55,8 +55,12 @@ class App {
   // Marks an object (and its children) for removal at the end of this frame.
   void Destroy(Object* obj);
 
-  // One frame: messages, input, fixed steps, Start/Update, routines, tweens, removals.
+  // One frame: messages, input, fixed steps, Start/Update, routines, tweens, removals, then the
+  // calls asked for the frame's end.
   void Step(float dt);
+  // Runs fn once at the end of this frame (at once outside a frame): for work that a frame may
+  // ask for many times and needs once, such as sending a changed record.
+  void AtEndOfFrame(std::function<void()> fn);
   // Steps frames of dt until pred holds or maxFrames have run; returns whether pred held.
   bool StepUntil(const std::function<bool()>& pred, int maxFrames, float dt = 1.f / 60);
   void StepSeconds(float seconds, float dt = 1.f / 60);
@@ -142,7 +146,7 @@ class App {
   void DeliverMessages();
   void RunStarts(Object& obj);
   void RunUpdates(Object& obj, bool fixed);
-  void RemoveDestroyed(Object& obj);
+  void RemoveDestroyed();
   void TearDownObject(Object& obj);
 
   std::unique_ptr<Object> root_;
@@ -150,7 +154,9 @@ class App {
   float deltaTime_ = 0;
   double fixedAccumulator_ = 0;
   uint64_t frame_ = 0;
-  bool anyDestroyed_ = false;
+  std::vector<Object*> doomed_;  // destroyed this frame, removed at its end
+  bool inFrame_ = false;
+  std::vector<std::function<void()>> atEndOfFrame_;
   std::function<WallClock()> wallClock_;
   std::function<int32_t()> tickCount_;
   Input input_;

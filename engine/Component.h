@@ -27,9 +27,11 @@ class Component {
   virtual void Awake() {}
   // Called once before the first Update of the component.
   virtual void Start() {}
-  virtual void Update() {}
-  // Called on every fixed step (50 per second of game time).
-  virtual void FixedUpdate() {}
+  // Called every frame. The first call of the base hook, which does nothing, marks the component
+  // as one without it, so the frame passes over objects with nothing to run.
+  virtual void Update() { noUpdate_ = true; }
+  // Called on every fixed step (50 per second of game time); the base hook as Update's.
+  virtual void FixedUpdate() { noFixedUpdate_ = true; }
   // Called when the owning object is removed at the end of the frame.
   virtual void OnDestroy() {}
   // Called when the owning object becomes active, or inactive, in the hierarchy (shown or
@@ -80,8 +82,10 @@ class Component {
 
  private:
   friend class Object;
+  friend class App;
   Object* object_ = nullptr;
   bool started_ = false;
+  bool noUpdate_ = false, noFixedUpdate_ = false;
   std::unordered_map<std::string, std::function<void(const std::string&)>> messages_;
   void KeepInstance(void* slot, std::function<void()> release, std::function<void()> clear);
   std::vector<std::pair<void*, std::function<void()>>> instances_;

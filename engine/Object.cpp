@@ -21,7 +21,12 @@ void Object::SetActive(bool active) {
   if (active_ == active) return;
   const bool parentActive = !parent_ || parent_->ActiveInHierarchy();
   active_ = active;
+  if (active && parent_) parent_->Stir();
   if (parentActive) NotifyActive(active);
+}
+
+void Object::Stir() {
+  for (Object* o = this; o; o = o->parent_) o->quiet_ = false;
 }
 
 void Object::NotifyActive(bool active) {
@@ -38,6 +43,7 @@ void Object::NotifyActive(bool active) {
 }
 
 Object* Object::CreateChild(std::string name) {
+  Stir();
   children_.push_back(std::make_unique<Object>(*app_, std::move(name), this));
   return children_.back().get();
 }
@@ -78,6 +84,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
   Vec3 world = WorldPosition();
   std::unique_ptr<Object> self = parent_->Detach(this);
   parent_ = newParent;
+  newParent->Stir();
   newParent->children_.push_back(std::move(self));
   if (worldPositionStays) SetWorldPosition(world);
 }
@@ -122,6 +129,7 @@ void Object::SetWorldPosition(Vec3 world) {
 
 void Object::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
+  Stir();
   Component* raw = c.get();
   components_.push_back(std::move(c));
   raw->Awake();

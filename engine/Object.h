@@ -100,6 +100,11 @@ class Object {
   // (or inactive) in the hierarchy.
   void NotifyActive(bool active);
   bool destroyed_ = false;
+  // Nothing in this object or below it has a frame's work: every component started and without
+  // Update or FixedUpdate, every active child the same. Set by the App's frame, cleared by what
+  // may bring work (a component, a child, a child shown).
+  bool quiet_ = false;
+  void Stir();
   Object* parent_;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,74 @@ TEST_F(SceneTest, WorldPositionFollowsParentPositionAndScale) {
   EXPECT_EQ(child->WorldPosition(), (engine::Vec3{2, 0, -2}));
   child->SetWorldPosition({3, 0, 0});
   EXPECT_EQ(child->localPosition, (engine::Vec3{1, 0, 0}));
+}
+
+// A frame passes over objects with nothing to run; whatever brings work back is run again.
+TEST_F(SceneTest, AQuietSubtreeRunsAgainWhenAComponentAChildOrAShownChildBringsWork) {
+  engine::Object* panel = app.CreateObject("panel");
+  for (int i = 0; i < 3; ++i) panel->CreateChild("label")->AddComponent<engine::Component>();
+  engine::Object* hidden = panel->CreateChild("hidden");
+  hidden->SetActive(false);
+  hidden->AddComponent<Recorder>().log = &log;
+  hidden->GetComponent<Recorder>()->tag = "hidden";
+  app.StepSeconds(0.1f);  // quiet by now
+  ASSERT_TRUE(log.empty());
+
+  auto& added = panel->Child(1)->AddComponent<Recorder>();
+  added.log = &log;
+  added.tag = "added";
+  app.Step(0.016f);
+  auto& child = panel->Child(2)->CreateChild("new")->AddComponent<Recorder>();
+  child.log = &log;
+  child.tag = "child";
+  app.Step(0.016f);
+  hidden->SetActive(true);
+  app.Step(0.016f);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"added start", "added update",  // frame 1
+                                      "child start", "added update", "child update", "hidden start",
+                                      "added update", "child update", "hidden update"}));
+}
+
+TEST_F(SceneTest, ObjectsDestroyedInsideADestroyedOneGoWithItOnce) {
+  engine::Object* board = app.CreateObject("board");
+  engine::Object* row = board->CreateChild("row");
+  auto& cell = row->CreateChild("cell")->AddComponent<Recorder>();
+  cell.log = &log;
+  cell.tag = "cell";
+  auto& other = app.CreateObject("other")->AddComponent<Recorder>();
+  other.log = &log;
+  other.tag = "other";
+  app.Destroy(row->Child(0));
+  app.Destroy(&other.GetObject());
+  app.Destroy(board);
+  app.Step(0.016f);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "cell destroy"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "other destroy"), 1);
+  EXPECT_EQ(app.Find("board"), nullptr);
+  EXPECT_EQ(app.Find("other"), nullptr);
+}
+
+TEST_F(SceneTest, CallsAskedForTheEndOfTheFrameRunThereOnceOrAtOnceOutsideAFrame) {
+  struct Saver : engine::Component {
+    std::vector<std::string>* log = nullptr;
+    int asks = 0;
+    void Update() override {
+      for (int i = 0; i < 3; ++i)
+        if (asks++ == 0)
+          GetApp().AtEndOfFrame([this] {
+            log->push_back("sent");
+            GetApp().AtEndOfFrame([this] { log->push_back("after it"); });
+          });
+      log->push_back("update");
+    }
+  };
+  auto& saver = app.CreateObject("saver")->AddComponent<Saver>();
+  saver.log = &log;
+  app.Step(0.016f);
+  EXPECT_EQ(log, (std::vector<std::string>{"update", "sent", "after it"}));
+  app.AtEndOfFrame([this] { log.push_back("outside"); });
+  EXPECT_EQ(log.back(), "outside");
 }
 
 struct Listener : engine::Component {
