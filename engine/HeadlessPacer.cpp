@@ -1,7 +1,5 @@
 #include "engine/HeadlessPacer.h"
 
-#include <thread>
-
 #include "engine/App.h"
 #include "engine/HttpClient.h"
 
@@ -22,8 +20,10 @@ void HeadlessPacer::Step(float dt) {
   }
   const auto gameAhead = std::chrono::duration<double>(app_.TimeExact() - waitFrom_);
   const auto realSpent = Clock::now() - waitSince_;
+  // A reply that comes in ends the wait: what the game waits for is there, and the next frame
+  // takes it, as the next frame on a device would.
   if (gameAhead > realSpent)
-    std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(gameAhead - realSpent));
+    app_.Http().WaitForReply(std::chrono::duration_cast<Clock::duration>(gameAhead - realSpent));
 }
 
 }  // namespace engine

@@ -13,8 +13,8 @@ class HeadlessPacer {
  public:
   explicit HeadlessPacer(App& app) : app_(app) {}
 
-  // One frame of dt game seconds, then a sleep when the frames since the first request still
-  // out have run ahead of the real time they took.
+  // One frame of dt game seconds, then, when the frames since the first request still out have
+  // run ahead of the real time they took, a wait until real time has caught up or a reply is in.
   void Step(float dt);
   // Real time the last frame's own work took (the App's step, without the pacing sleep).
   std::chrono::nanoseconds LastFrameWork() const { return lastWork_; }

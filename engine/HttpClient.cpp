@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -130,6 +131,7 @@ struct HttpClient::Impl {
   CURLM* multi = nullptr;
   std::thread worker;
   std::mutex mutex;
+  std::condition_variable replied;  // a transfer moved to finished
   // Shared with the worker, under the mutex.
   std::vector<std::unique_ptr<Transfer>> incoming;  // sent, not yet given to curl
   std::vector<uint64_t> cancels;                    // ids the worker is to drop
@@ -195,8 +197,11 @@ void HttpClient::Impl::Run() {
       transfers.erase(it);
     }
     if (!done.empty()) {
-      std::lock_guard lock(mutex);
-      for (auto& t : done) finished.push_back(std::move(t));
+      {
+        std::lock_guard lock(mutex);
+        for (auto& t : done) finished.push_back(std::move(t));
+      }
+      replied.notify_all();
     }
     done.clear();
     // Until a socket is ready, one of curl's own timers is due, or Send/Cancel/stop wake it.
@@ -233,12 +238,16 @@ uint64_t HttpClient::Send(HttpRequest request, Callback done) {
   t->request = std::move(request);
   const uint64_t id = t->id;
   impl_->callbacks.emplace(id, std::move(done));
+  bool wake;
   {
     std::lock_guard lock(impl_->mutex);
+    // Requests waiting already mean the worker was woken for them and has not taken them yet:
+    // it takes this one with them. So a frame that sends several wakes it once.
+    wake = impl_->incoming.empty();
     impl_->incoming.push_back(std::move(t));
   }
   if (!impl_->worker.joinable()) impl_->worker = std::thread([impl = impl_.get()] { impl->Run(); });
-  curl_multi_wakeup(impl_->multi);
+  if (wake) curl_multi_wakeup(impl_->multi);
   return id;
 }
 
@@ -284,6 +293,11 @@ void HttpClient::Poll() {
 
 size_t HttpClient::InFlight() const {
   return impl_->callbacks.size();
+}
+
+bool HttpClient::WaitForReply(std::chrono::nanoseconds timeout) {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->replied.wait_for(lock, timeout, [this] { return !impl_->finished.empty(); });
 }
 
 }  // namespace engine

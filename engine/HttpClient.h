@@ -3,6 +3,7 @@
 // from the Poll of each frame.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,6 +54,9 @@ class HttpClient {
   void Poll();
   // Requests sent whose callback has not run yet (cancelled ones excluded).
   size_t InFlight() const;
+  // Waits up to timeout for a transfer to finish (at once when one has since the last Poll);
+  // whether one has.
+  bool WaitForReply(std::chrono::nanoseconds timeout);
 
  private:
   struct Impl;

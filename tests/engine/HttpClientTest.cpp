@@ -119,6 +119,25 @@ TEST_F(HttpClientTest, ErrorStatusesTransportFailuresAndTimeouts) {
   EXPECT_FALSE(r3->ok);
 }
 
+// The headless pacing waits for a reply this way: the wait ends when one is in, not at its end.
+TEST_F(HttpClientTest, AWaitForAReplyEndsWhenOneIsInAndReportsNoneWithout) {
+  server.Routes().Get("/quick", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("here", "text/plain");
+  });
+  EXPECT_FALSE(app.Http().WaitForReply(std::chrono::milliseconds(5)));
+  HttpRequest quick;
+  quick.url = server.Url("/quick");
+  std::optional<HttpResponse> got;
+  app.Http().Send(quick, [&](const HttpResponse& r) { got = r; });
+  const auto before = std::chrono::steady_clock::now();
+  ASSERT_TRUE(app.Http().WaitForReply(std::chrono::seconds(60)));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+  EXPECT_FALSE(got);  // the callback runs in the next frame
+  app.Step(1.f / 60);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->body, "here");
+}
+
 TEST_F(HttpClientTest, ACancelledRequestNeverCallsBackAndOversizedRepliesFail) {
   server.Routes().Get("/big", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(std::string(4096, 'x'), "text/plain");
