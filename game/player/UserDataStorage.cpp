@@ -246,21 +246,42 @@ std::string UserDataStorage::UserLevelText() const {
 }
 
 void UserDataStorage::SaveUserContentsToNetwork() {
-  if (NetworkManager::inst) NetworkManager::inst->SetUserContentInfo(1, UserContentsText());
+  SendAtEndOfFrame(1);
 }
 
 void UserDataStorage::SaveTemporaryToServer() {
-  if (NetworkManager::inst) NetworkManager::inst->SetUserContentInfo(2, TemporaryText());
+  SendAtEndOfFrame(2);
 }
 
 void UserDataStorage::SaveUserLevelToServer() {
-  if (NetworkManager::inst) NetworkManager::inst->SetUserContentInfo(3, UserLevelText());
+  SendAtEndOfFrame(3);
+}
+
+void UserDataStorage::SendAtEndOfFrame(int32_t index) {
+  const bool first = asked_ == 0;
+  asked_ |= 1u << index;
+  if (first) GetApp().AtEndOfFrame([this] { SendAsked(); });
+}
+
+void UserDataStorage::SendAsked() {
+  const unsigned asked = asked_;
+  asked_ = 0;
+  for (int32_t index = 1; index <= 3; ++index)
+    if (asked & (1u << index)) SendNow(index);
+}
+
+void UserDataStorage::SendNow(int32_t index) {
+  NetworkManager* network = NetworkManager::inst;
+  if (!network) return;
+  network->SetUserContentInfo(index, index == 1   ? UserContentsText()
+                                     : index == 2 ? TemporaryText()
+                                                  : UserLevelText());
 }
 
 bool UserDataStorage::ApplyUserSave(const std::string& content1) {
   if (content1.empty()) {
     if (UserData::inst) UserData::inst->cid = int64_t{1};
-    SaveUserContentsToNetwork();
+    SendNow(1);  // at once: it carries the initial values
     spdlog::error("content1信息为空,重新创建了玩家信息");
     isNewUser = true;
     return true;

@@ -117,7 +117,9 @@ class UserDataStorage : public engine::Component {
   int32_t userCoinsNum = 0;
   float userYestodayPiggyNum = 0, userTodayPiggyNum = 0;
 
-  // Send document 1, 2 or 3 to the server (fire and forget).
+  // Send document 1, 2 or 3 to the server (fire and forget). A frame may ask for one many times
+  // (a reward's bookkeeping saves after each of its steps): each is built and sent once, at the
+  // end of the frame, as it stands then.
   void SaveUserContentsToNetwork();
   void SaveTemporaryToServer();
   void SaveUserLevelToServer();
@@ -143,6 +145,12 @@ class UserDataStorage : public engine::Component {
   static std::string ServerDay();
 
  private:
+  // The documents asked for in this frame and not yet sent (bit i for document i).
+  void SendAtEndOfFrame(int32_t index);
+  void SendAsked();
+  void SendNow(int32_t index);
+  unsigned asked_ = 0;
+
   userSaveNetWork SaveDocument() const;
   userTemporayData TemporaryDocument() const;
   void Copy(const userSaveNetWork& doc);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "ApiFixture.h"
 #include "bridge/java/JavaEnv.h"
@@ -470,6 +471,37 @@ TEST_F(NetworkManagerTest, SavesOfOneDocumentNeverOvertakeEachOther) {
     if (s.params.count("content1")) sent1.push_back(s.params.at("content1"));
   // B was overtaken by C before it left: only the newest follows the one on its way.
   EXPECT_EQ(sent1, (std::vector<std::string>{"A", "C"}));
+}
+
+// A reward's bookkeeping saves after each of its steps: one frame's saves of a document go up
+// once, as the record stands at the frame's end.
+TEST_F(NetworkManagerTest, SavesAskedForInOneFrameGoUpOnceWithTheRecordAsTheFrameLeftIt) {
+  struct Bookkeeping : engine::Component {
+    UserDataStorage* record = nullptr;
+    bool done = false;
+    void Update() override {
+      if (std::exchange(done, true)) return;
+      for (int32_t n = 1; n <= 3; ++n) {
+        record->totalPiggyGetNum = n;
+        record->SaveUserContentsToNetwork();
+      }
+      record->SaveTemporaryToServer();
+    }
+  };
+  auto& bookkeeping = app.CreateObject("bookkeeping")->AddComponent<Bookkeeping>();
+  bookkeeping.record = record;
+  ASSERT_TRUE(StepUntil([&] { return bookkeeping.done; }));
+  ASSERT_TRUE(Settle());
+  std::vector<int> piggies;
+  size_t temporary = 0;
+  for (const auto& sent : server->Requests("/user/content/update")) {
+    if (sent.params.count("content1"))
+      piggies.push_back(
+          Json::parse(sent.params.at("content1"))["userSave"]["totalPiggyGetNum"].get<int>());
+    temporary += sent.params.count("content2");
+  }
+  EXPECT_EQ(piggies, std::vector<int>{3});
+  EXPECT_EQ(temporary, 1u);
 }
 
 TEST_F(NetworkManagerTest, AFailedSaveGoesAgainWithTheNextSuccessfulReply) {
