@@ -57,10 +57,11 @@ void AdjustStandin::FromAnalytics(const std::string& method, const java::JavaArg
   if (engine::App* app = engine::App::Current();
       app && method == "logAdjustEvent" && !args.empty()) {
     const nlohmann::json& settings = app->Settings();
+    const std::string sent = args[0].AsString();
     if (settings.contains("adjust") && settings["adjust"].is_object() &&
         settings["adjust"].contains("eventTokens") && settings["adjust"]["eventTokens"].is_object())
       for (const auto& [name, token] : settings["adjust"]["eventTokens"].items())
-        if (token == args[0].AsString()) event = name;
+        if (token.is_string() && token.get_ref<const std::string&>() == sent) event = name;
   }
   stream_->Write("adjust", method, AttributionStream::Args(args), event);
 }

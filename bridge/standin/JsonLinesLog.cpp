@@ -17,10 +17,30 @@ void JsonLinesLog::Open() {
   out_.open(path_, std::ios::app | std::ios::binary);
 }
 
+JsonLinesLog::~JsonLinesLog() {
+  WritePending();
+}
+
 void JsonLinesLog::Append(const nlohmann::ordered_json& line) {
   if (path_.empty()) return;
+  const bool first = pending_->empty();
+  *pending_ += line.dump();
+  *pending_ += '\n';
+  if (!first) return;
+  engine::App* app = engine::App::Current();
+  if (!app) {
+    WritePending();
+    return;
+  }
+  app->AtEndOfFrame([this, alive = std::weak_ptr<std::string>(pending_)] {
+    if (alive.lock()) WritePending();
+  });
+}
+
+void JsonLinesLog::WritePending() {
+  std::string& text = *pending_;
+  if (text.empty()) return;
   if (!out_.is_open()) Open();
-  const std::string text = line.dump() + "\n";
   if (size_ > 0 && size_ + text.size() > maxBytes_) {
     out_.close();
     const std::filesystem::path file(path_);
@@ -33,6 +53,7 @@ void JsonLinesLog::Append(const nlohmann::ordered_json& line) {
   out_ << text;
   out_.flush();
   if (out_) size_ += text.size();
+  text.clear();
 }
 
 std::string JsonLinesLog::Now() {

@@ -247,6 +247,33 @@ TEST_F(CatalogueTest, TheStreamHoldsEveryCallAsSent) {
   EXPECT_EQ(lines[2]["properties"].dump(), R"({"use_packet":0})");
 }
 
+// A frame's lines go to the file together at its end; outside a frame each at once.
+TEST(JsonLinesLog, AFramesLinesAreWrittenAtItsEnd) {
+  testing_support::TempDir dir;
+  const std::string path = dir.Path() + "/analytics.jsonl";
+  auto log = std::make_shared<bridge::standin::JsonLinesLog>(path);
+  engine::App app({.persistentDir = dir.Path()});
+  struct Writer : engine::Component {
+    std::shared_ptr<bridge::standin::JsonLinesLog> log;
+    std::string logPath;
+    std::string seenInFrame = "unset";
+    void Update() override {
+      if (seenInFrame != "unset") return;
+      log->Append({{"n", 1}});
+      log->Append({{"n", 2}});
+      seenInFrame = engine::files::ReadAll(logPath).value_or("");
+    }
+  };
+  auto& writer = app.CreateObject("writer")->AddComponent<Writer>();
+  writer.log = log;
+  writer.logPath = path;
+  app.Step(1.f / 60);
+  EXPECT_EQ(writer.seenInFrame, "");
+  EXPECT_EQ(engine::files::ReadAll(path).value_or(""), "{\"n\":1}\n{\"n\":2}\n");
+  log->Append({{"n", 3}});
+  EXPECT_EQ(engine::files::ReadAll(path).value_or(""), "{\"n\":1}\n{\"n\":2}\n{\"n\":3}\n");
+}
+
 // Past its cap the stream moves aside (the one before it goes) and starts anew.
 TEST(JsonLinesLog, StaysUnderItsCap) {
   testing_support::TempDir dir;
