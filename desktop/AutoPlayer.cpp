@@ -376,16 +376,19 @@ engine::Routine AutoPlayer::PlayLevel() {
                    fmt::format("level {} to be won", level));
   if (failed) co_return;
   ++levelsWon;
-  // The scene without the boards comes back to the same size after every level; the boards
-  // follow the level's size.
-  const size_t boards = (maze->map1 ? maze->map1->DescendantCount() : 0) +
-                        (maze->map2 ? maze->map2->DescendantCount() : 0);
-  sceneObjects = GetApp().Root().DescendantCount() - boards;
-  Stage(
-      fmt::format("level {} won in {} swipes ({} of {}); {} objects besides {} on the boards, "
-                  "{:.1f} MB resident",
-                  level, moves->size(), levelsWon, levels, sceneObjects, boards,
-                  static_cast<double>(engine::ResidentMemoryKb()) / 1024.0));
+  std::string won =
+      fmt::format("level {} won in {} swipes ({} of {})", level, moves->size(), levelsWon, levels);
+  if (printStages) {
+    // The scene without the boards comes back to the same size after every level; the boards
+    // follow the level's size. Counted for the printed line only: a walk of the whole scene and
+    // a read of the process's status are no part of a frame of the game.
+    const size_t boards = (maze->map1 ? maze->map1->DescendantCount() : 0) +
+                          (maze->map2 ? maze->map2->DescendantCount() : 0);
+    sceneObjects = GetApp().Root().DescendantCount() - boards;
+    won += fmt::format("; {} objects besides {} on the boards, {:.1f} MB resident", sceneObjects,
+                       boards, static_cast<double>(engine::ResidentMemoryKb()) / 1024.0);
+  }
+  Stage(won);
   co_await WaitFor([] { return PanelOpen("packetUI"); }, "the pass-level red packet");
   if (failed) co_return;
   co_await TakePacket();

@@ -46,7 +46,8 @@ class AutoPlayer : public engine::Component {
   // The login screen was shown (a new or signed-out player), and the game screen was reached.
   bool sawLoginScreen = false;
   bool reachedGameScreen = false;
-  // Scene objects besides the boards when the last level was won.
+  // Scene objects besides the boards when the last level was won (counted while the stages
+  // are printed).
   size_t sceneObjects = 0;
   // The player's coupons at the end, as the services' account reply gave them.
   long long finalCoins = -1;

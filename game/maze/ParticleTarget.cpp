@@ -37,7 +37,16 @@ size_t ParticleTarget::AliveCount() const {
 void ParticleTarget::Update() {
   const float now = GetApp().Time();
   const float dt = GetApp().DeltaTime();
-  const engine::Vec2 scale = engine::ui::PlacementOf(GetObject()).scale;
+  // The burst's placement once a frame: each coupon under it is placed in it, not from the
+  // canvas down again.
+  const engine::ui::Placement burst = engine::ui::PlacementOf(GetObject());
+  const engine::Vec2 scale = burst.scale;
+  const auto centreOf = [&](const engine::Object& coupon, const engine::ui::RectTransform& rt) {
+    return coupon.Parent() == &GetObject() ? rt.PlaceIn(burst).World().Center()
+                                           : rt.WorldRect().Center();
+  };
+  // The burst: coupons spread out and slow down.
+  const float drag = std::pow(kBurstDrag, dt);
   for (Particle& p : particles) {
     if (!p.alive || !p.obj) continue;
     auto* rt = p.obj->GetComponent<engine::ui::RectTransform>();
@@ -47,8 +56,6 @@ void ParticleTarget::Update() {
       p.obj->SetActive(false);
       continue;
     }
-    // The burst: coupons spread out and slow down.
-    const float drag = std::pow(kBurstDrag, dt);
     p.velocity = {p.velocity.x * drag, p.velocity.y * drag};
     rt->anchoredPosition.x += p.velocity.x * dt;
     rt->anchoredPosition.y += p.velocity.y * dt;
@@ -64,7 +71,7 @@ void ParticleTarget::Update() {
       if (!rt) continue;
       const float t = std::clamp((now - p.appearance - delaytime) * speed, 0.f, 1.f);
       if (t <= 0) continue;
-      const engine::Vec2 at = CanvasCentre(*p.obj);
+      const engine::Vec2 at = centreOf(*p.obj, *rt);
       const engine::Vec2 gap{goal.x - at.x, goal.y - at.y};
       if (scale.x != 0 && scale.y != 0) {
         rt->anchoredPosition.x += gap.x * t / scale.x;
