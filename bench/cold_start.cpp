@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,13 +65,16 @@ struct Device {
     return app;
   }
 
+  // Bounded in real time: a frame is a few microseconds, so a count of frames would bound the
+  // wait for a reply by how fast the frames happen to run.
   template <class Pred>
-  static bool Run(engine::App& app, Pred done, int maxFrames = 200000) {
-    for (int i = 0; i < maxFrames; ++i) {
+  static bool Run(engine::App& app, Pred done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
       if (done()) return true;
       app.Step(app.Http().InFlight() > 0 ? 1e-4f : 1.f / 60);
     }
-    return false;
+    return done();
   }
 
   fs::path base;
