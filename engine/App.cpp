@@ -131,7 +131,10 @@ Object* App::Find(const std::string& name) const {
 void App::Destroy(Object* obj) {
   if (!obj || obj == root_.get() || obj->destroyed_) return;
   obj->destroyed_ = true;
-  doomed_.push_back(obj);
+  // One inside an object destroyed already goes with it (and may be gone before a later batch).
+  bool inside = false;
+  for (const Object* p = obj->parent_; p && !inside; p = p->parent_) inside = p->destroyed_;
+  if (!inside) doomed_.push_back(obj);
   // The object stays in the scene until the end of the frame, but its routines end now.
   std::function<void(Object&)> stop = [&](Object& o) {
     for (auto& c : o.components_) routines_.StopAll(c.get());

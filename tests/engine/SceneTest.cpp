@@ -114,6 +114,20 @@ TEST_F(SceneTest, ObjectsDestroyedInsideADestroyedOneGoWithItOnce) {
   app.Destroy(&other.GetObject());
   app.Destroy(board);
   app.Step(0.016f);
+  // An object destroyed by the removal of the one it is in goes with it, once.
+  struct Sweeper : engine::Component {
+    engine::Object* inside = nullptr;
+    void OnDestroy() override { GetApp().Destroy(inside); }
+  };
+  engine::Object* box = app.CreateObject("box");
+  auto& item = box->CreateChild("item")->AddComponent<Recorder>();
+  item.log = &log;
+  item.tag = "item";
+  box->AddComponent<Sweeper>().inside = &item.GetObject();
+  app.Destroy(box);
+  app.Step(0.016f);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "item destroy"), 1);
+  EXPECT_EQ(app.Find("box"), nullptr);
   EXPECT_EQ(std::count(log.begin(), log.end(), "cell destroy"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "other destroy"), 1);
   EXPECT_EQ(app.Find("board"), nullptr);
