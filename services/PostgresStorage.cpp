@@ -252,14 +252,14 @@ const std::unordered_map<std::string, std::string>& Statements() {
       {"captcha_answer",
        "UPDATE captcha SET target = NULL, pass_key = CASE WHEN $1 THEN $2 ELSE pass_key END, "
        "passed_at = CASE WHEN $1 THEN $3 ELSE passed_at END WHERE user_id = $4"},
-      // What a withdrawal checks, with the player's row locked until it commits.
+      // What a withdrawal checks, read once the player's row is locked (user_lock).
       {"withdraw_check",
        "SELECT u.coin_total, "
        "(SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id AND w.tier_code = $2 "
        "AND w.state <> 2), "
        "(SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id AND w.tier_code = $2 "
        "AND w.day = $3 AND w.state <> 2), c.pass_key, c.passed_at "
-       "FROM users u LEFT JOIN captcha c ON c.user_id = u.id WHERE u.id = $1 FOR UPDATE OF u"},
+       "FROM users u LEFT JOIN captcha c ON c.user_id = u.id WHERE u.id = $1"},
       // The debit (never below zero), the withdrawal, the captcha pass spent and the ledger.
       {"withdraw_make",
        "WITH debited AS (UPDATE users SET coin_total = coin_total - $2::BIGINT, "
@@ -839,7 +839,10 @@ bool PostgresStorage::PassCaptcha(long long userId, double answer, double tolera
 WithdrawOutcome PostgresStorage::Withdraw(const WithdrawOrder& order) {
   return Transact([&](pqxx::work& tx) {
     // The player's row lock orders this withdrawal after any other of the player's: the counts
-    // and the balance read here cannot change before it commits.
+    // and the captcha pass read after it cannot change before it commits. Taken by a statement
+    // of its own: one that waits for the lock reads the other tables as they were before the
+    // wait, and would miss what the withdrawal it waited for wrote.
+    if (tx.exec_prepared("user_lock", order.userId).empty()) return WithdrawOutcome::kNotEnough;
     auto r = tx.exec_prepared("withdraw_check", order.userId, order.tierCode, order.today);
     if (r.empty()) return WithdrawOutcome::kNotEnough;
     const auto& row = r[0];

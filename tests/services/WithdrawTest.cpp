@@ -2,6 +2,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <pqxx/pqxx>
+#include <thread>
+
 #include "ServicesFixture.h"
 
 namespace servicestest {
@@ -136,6 +140,44 @@ TEST_F(WithdrawTest, RefusalsLeaveTheBalance) {
   EXPECT_EQ(client->Get("/account/info").Records()["coinTotal"], 800);
   EXPECT_EQ(
       client->Get("/account/withdraw/list", {{"page", "1"}, {"size", "5"}}).Records()["total"], 0);
+}
+
+// Two withdrawals sent at once with one captcha pass, both held up behind another holder of the
+// player's row: the one that gets the row second reads what the first did, so one pays. (On
+// PostgreSQL a statement that waited for a row lock reads every other table as it was before
+// the wait: the counts and the pass must be read after the lock, not with it.)
+TEST_F(WithdrawTest, TwoWithdrawalsWithOnePassHeldBehindThePlayersRowPayOnce) {
+  if (options_.database.empty()) GTEST_SKIP() << "a PostgreSQL row lock";
+  auto client = Funded("twice", 2);  // 8000 coupons: two withdrawals' worth
+  const std::string answer = Captcha(*client, 0.0, 6000);
+  const std::string id = client->Get("/user/info").Records()["invitationCode"];
+  pqxx::connection holder(options_.database);
+  pqxx::work held(holder);
+  held.exec_params("SELECT 1 FROM users WHERE id = $1 FOR UPDATE", std::stoll(id));
+  std::vector<int> codes(2);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    threads.emplace_back([&, i] {
+      auto c = NewClient();
+      c->SetCredentials(client->Token(), client->Key());
+      codes[i] =
+          c->Get("/account/withdraw/create", {{"withdrawCode", "w0030"}, {"captchaValue", answer}})
+              .Code();
+    });
+  }
+  pqxx::connection watcher(options_.database);
+  EXPECT_TRUE(WaitFor([&] {
+    return pqxx::nontransaction(watcher)
+               .exec(
+                   "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                   "AND wait_event_type = 'Lock'")[0][0]
+               .as<int>() == 2;
+  })) << "both withdrawals wait for the row";
+  held.commit();
+  for (auto& t : threads) t.join();
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(codes, (std::vector<int>{6000, 7000}));
+  EXPECT_EQ(client->Get("/account/info").Records()["coinTotal"], 5000);
 }
 
 class UnlimitedWithdrawTest : public WithdrawTest {
