@@ -221,16 +221,20 @@ ApiReply GameApi::ContentUpdate(ApiCall& call) {
   if (documents.empty()) return BadParameter();
   // The level the documents claim, read from the stored ones with these written over them.
   int claimed = 0;
+  Storage::LevelClaim claimOf;
   if (std::any_of(documents.begin(), documents.end(),
                   [](const auto& d) { return d.first == 1 || d.first == 3; })) {
-    auto contents = storage_.Contents(call.userId);
-    for (const auto& [slot, body] : documents) contents[static_cast<std::size_t>(slot - 1)] = body;
-    claimed = ClaimedLevel(contents);
+    claimOf = [&](const std::array<std::string, Storage::kContentSlots>& stored) {
+      auto contents = stored;
+      for (const auto& [slot, body] : documents)
+        contents[static_cast<std::size_t>(slot - 1)] = body;
+      return claimed = ClaimedLevel(contents);
+    };
   }
   bool held = false;
   const auto msPerLevel = static_cast<long long>(settings_.secondsPerLevel * 1000);
   PlausibleLevel level =
-      storage_.SaveContents(call.userId, documents, claimed, msPerLevel, call.nowMs, held);
+      storage_.SaveContents(call.userId, documents, claimOf, msPerLevel, call.nowMs, held);
   if (held) {
     spdlog::warn("services: level of player {} held at {} (its documents say {})", call.userId,
                  level.level, claimed);

@@ -3,7 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
-#include <cmath>
 #include <pqxx/pqxx>
 #include <random>
 #include <thread>
@@ -201,19 +200,22 @@ const std::unordered_map<std::string, std::string>& Statements() {
        "OR sessions.code_issued_at - excluded.code_issued_at > $6"},
       {"session_find", "SELECT user_id, signing_key FROM sessions WHERE token_hash = $1"},
       {"contents_find", "SELECT slot, body FROM contents WHERE user_id = $1"},
-      // The documents and, when it changed, the plausible level, in one statement.
+      // The documents and the plausible level they allow, in one statement, while the level is
+      // still the one they were weighed against ($6, $7): 1 when saved, 0 when it changed.
       {"contents_save",
        "WITH level AS (UPDATE users SET plausible_level = $4, plausible_since_ms = $5 "
-       "WHERE id = $1 AND $6::BOOLEAN) "
-       "INSERT INTO contents(user_id, slot, body, updated_at) "
-       "SELECT $1, d.slot, d.body, $7 FROM unnest($2::INTEGER[], $3::TEXT[]) AS d(slot, body) "
+       "WHERE id = $1 AND plausible_level = $6 AND plausible_since_ms = $7 RETURNING id), "
+       "saved AS (INSERT INTO contents(user_id, slot, body, updated_at) "
+       "SELECT l.id, d.slot, d.body, $8 FROM level l, "
+       "unnest($2::INTEGER[], $3::TEXT[]) AS d(slot, body) "
        "ON CONFLICT (user_id, slot) DO UPDATE SET body = excluded.body, "
-       "updated_at = excluded.updated_at"},
+       "updated_at = excluded.updated_at) "
+       "SELECT COUNT(*) FROM level"},
       {"level_find", "SELECT plausible_level, plausible_since_ms FROM users WHERE id = $1"},
-      {"level_lock",
-       "SELECT plausible_level, plausible_since_ms FROM users WHERE id = $1 FOR UPDATE"},
-      {"level_save",
-       "UPDATE users SET plausible_level = $1, plausible_since_ms = $2 WHERE id = $3"},
+      // The level with the stored documents, one row a document (one row of nulls for none).
+      {"level_documents",
+       "SELECT u.plausible_level, u.plausible_since_ms, c.slot, c.body FROM users u "
+       "LEFT JOIN contents c ON c.user_id = u.id WHERE u.id = $1"},
       {"account_find",
        "SELECT coin_total, freeze_day, freeze_today, freeze_earlier, withdrawn_coins "
        "FROM users WHERE id = $1"},
@@ -246,12 +248,17 @@ const std::unordered_map<std::string, std::string>& Statements() {
        "INSERT INTO captcha(user_id, target, issued_at) VALUES ($1, $2, $3) "
        "ON CONFLICT (user_id) DO UPDATE SET target = excluded.target, "
        "issued_at = excluded.issued_at"},
-      {"captcha_open",
-       "SELECT target, issued_at FROM captcha WHERE user_id = $1 AND target IS NOT NULL "
-       "FOR UPDATE"},
+      // An answer in one statement: the open captcha (issued at $2 or later) locked, its answer
+      // checked and the captcha spent, remembering the answer's text on a pass. A second answer
+      // waits for the lock and finds it spent.
       {"captcha_answer",
-       "UPDATE captcha SET target = NULL, pass_key = CASE WHEN $1 THEN $2 ELSE pass_key END, "
-       "passed_at = CASE WHEN $1 THEN $3 ELSE passed_at END WHERE user_id = $4"},
+       "WITH open AS (SELECT user_id, abs($3::DOUBLE PRECISION - target) <= "
+       "$4::DOUBLE PRECISION AS passed FROM captcha "
+       "WHERE user_id = $1 AND target IS NOT NULL AND issued_at >= $2 FOR UPDATE) "
+       "UPDATE captcha c SET target = NULL, "
+       "pass_key = CASE WHEN o.passed THEN $5 ELSE c.pass_key END, "
+       "passed_at = CASE WHEN o.passed THEN $6 ELSE c.passed_at END "
+       "FROM open o WHERE c.user_id = o.user_id RETURNING o.passed"},
       // What a withdrawal checks, read once the player's row is locked (user_lock).
       {"withdraw_check",
        "SELECT u.coin_total, "
@@ -384,6 +391,17 @@ void Backoff(int attempt) {
 
 bool IsRetryable(const pqxx::sql_error& e) {
   return e.sqlstate() == "40001" || e.sqlstate() == "40P01";
+}
+
+// The documents of rows holding a slot and its body from column `first` on (a null slot: none).
+std::array<std::string, Storage::kContentSlots> Documents(const pqxx::result& rows, int first) {
+  std::array<std::string, Storage::kContentSlots> out;
+  for (const auto& row : rows) {
+    const int slot = row[first].is_null() ? 0 : row[first].as<int>();
+    if (slot >= 1 && slot <= Storage::kContentSlots)
+      out[static_cast<std::size_t>(slot - 1)] = row[first + 1].as<std::string>();
+  }
+  return out;
 }
 
 // Thrown inside a transaction that met a concurrent one's row it could not see: rolled back
@@ -715,14 +733,7 @@ std::optional<UserProfile> PostgresStorage::FindUser(long long userId) {
 
 std::array<std::string, Storage::kContentSlots> PostgresStorage::Contents(long long userId) {
   return Read([&](pqxx::nontransaction& tx) {
-    std::array<std::string, kContentSlots> out;
-    for (const auto& row : tx.exec_prepared("contents_find", userId)) {
-      const int slot = row[0].as<int>();
-      if (slot >= 1 && slot <= kContentSlots) {
-        out[static_cast<std::size_t>(slot - 1)] = row[1].as<std::string>();
-      }
-    }
-    return out;
+    return Documents(tx.exec_prepared("contents_find", userId), 0);
   });
 }
 
@@ -735,25 +746,36 @@ PlausibleLevel PostgresStorage::Level(long long userId) {
 }
 
 PlausibleLevel PostgresStorage::SaveContents(
-    long long userId, const std::vector<std::pair<int, std::string>>& documents, int claimedLevel,
-    long long msPerLevel, long long nowMs, bool& held) {
+    long long userId, const std::vector<std::pair<int, std::string>>& documents,
+    const LevelClaim& claimOf, long long msPerLevel, long long nowMs, bool& held) {
   std::vector<long long> slots;
   std::vector<std::string> bodies;
   for (const auto& [slot, body] : documents) {
     slots.push_back(slot);
     bodies.push_back(body);
   }
-  return Transact([&](pqxx::work& tx) {
-    // Locked: two saves of one player take their level claims one after the other.
-    PlausibleLevel level;
-    auto r = tx.exec_prepared("level_lock", userId);
-    if (!r.empty()) level = PlausibleLevel{r[0][0].as<int>(), r[0][1].as<long long>()};
-    const bool changed = level.Claim(claimedLevel, msPerLevel, nowMs, held);
-    tx.exec_prepared("contents_save", userId, ArrayText(slots), ArrayText(bodies), level.level,
-                     level.sinceMs, changed, nowMs / 1000);
-    tx.commit();
-    return level;
-  });
+  // Two statements and no transaction: the level (and the stored documents the claim reads) as
+  // it is, then the save, which takes place only while the level is still that one. A save of
+  // the same player in between sends this one round again, so two saves take their claims one
+  // after the other. Not sent again when the connection is cut under the save.
+  return Retry(
+      [&](pqxx::connection& c) {
+        pqxx::nontransaction tx(c);
+        auto r = tx.exec_prepared(claimOf ? "level_documents" : "level_find", userId);
+        if (r.empty()) throw PostgresError("no player " + std::to_string(userId));
+        const PlausibleLevel before{r[0][0].as<int>(), r[0][1].as<long long>()};
+        const int claimed = claimOf ? claimOf(Documents(r, 2)) : 0;
+        PlausibleLevel level = before;
+        level.Claim(claimed, msPerLevel, nowMs, held);
+        if (tx.exec_prepared("contents_save", userId, ArrayText(slots), ArrayText(bodies),
+                             level.level, level.sinceMs, before.level, before.sinceMs,
+                             nowMs / 1000)[0][0]
+                .as<long long>() != 1) {
+          throw Conflict{};
+        }
+        return level;
+      },
+      false, pool_);
 }
 
 AccountBalance PostgresStorage::Account(long long userId, const std::string& today) {
@@ -824,15 +846,10 @@ void PostgresStorage::StartCaptcha(long long userId, double target, long long no
 
 bool PostgresStorage::PassCaptcha(long long userId, double answer, double tolerance,
                                   const std::string& passKey, long long notBefore, long long now) {
-  return Transact([&](pqxx::work& tx) {
-    // Locked: of two answers to one captcha, the second finds it spent.
-    auto r = tx.exec_prepared("captcha_open", userId);
-    if (r.empty() || r[0][1].as<long long>() < notBefore) return false;
-    // One answer per captcha: a wrong one spends it too.
-    const bool passed = std::fabs(answer - r[0][0].as<double>()) <= tolerance;
-    tx.exec_prepared("captcha_answer", passed, passKey, now, userId);
-    tx.commit();
-    return passed;
+  // One answer per captcha: a wrong one spends it too.
+  return Once([&](pqxx::nontransaction& tx) {
+    auto r = tx.exec_prepared("captcha_answer", userId, notBefore, answer, tolerance, passKey, now);
+    return !r.empty() && r[0][0].as<bool>();
   });
 }
 

@@ -62,7 +62,7 @@ class PostgresStorage : public Storage {
   std::array<std::string, kContentSlots> Contents(long long userId) override;
   PlausibleLevel SaveContents(long long userId,
                               const std::vector<std::pair<int, std::string>>& documents,
-                              int claimedLevel, long long msPerLevel, long long nowMs,
+                              const LevelClaim& claimOf, long long msPerLevel, long long nowMs,
                               bool& held) override;
   PlausibleLevel Level(long long userId) override;
   AccountBalance Account(long long userId, const std::string& today) override;

@@ -626,9 +626,14 @@ std::optional<UserProfile> SqliteStorage::FindUser(long long userId) {
 }
 
 std::array<std::string, Storage::kContentSlots> SqliteStorage::Contents(long long userId) {
-  std::array<std::string, kContentSlots> out;
   ReadLease db(*this);
-  auto q = db->Prepare("SELECT slot, body FROM contents WHERE user_id = ?");
+  return ReadContents(*db, userId);
+}
+
+std::array<std::string, Storage::kContentSlots> SqliteStorage::ReadContents(SqliteConnection& db,
+                                                                            long long userId) {
+  std::array<std::string, kContentSlots> out;
+  auto q = db.Prepare("SELECT slot, body FROM contents WHERE user_id = ?");
   q.Bind(1, userId);
   while (q.Step()) {
     long long slot = q.Int(0);
@@ -646,8 +651,8 @@ PlausibleLevel SqliteStorage::Level(long long userId) {
 }
 
 PlausibleLevel SqliteStorage::SaveContents(
-    long long userId, const std::vector<std::pair<int, std::string>>& documents, int claimedLevel,
-    long long msPerLevel, long long nowMs, bool& held) {
+    long long userId, const std::vector<std::pair<int, std::string>>& documents,
+    const LevelClaim& claimOf, long long msPerLevel, long long nowMs, bool& held) {
   held = false;
   const long long now = nowMs / 1000;
   std::lock_guard lock(writeMutex_);
@@ -659,7 +664,9 @@ PlausibleLevel SqliteStorage::SaveContents(
     q.Bind(1, userId);
     if (q.Step()) level = PlausibleLevel{static_cast<int>(q.Int(0)), q.Int(1)};
   }
-  if (level.Claim(claimedLevel, msPerLevel, nowMs, held)) {
+  // The documents the claim reads are those of the level read, in the same transaction.
+  const int claimed = claimOf ? claimOf(ReadContents(db, userId)) : 0;
+  if (level.Claim(claimed, msPerLevel, nowMs, held)) {
     auto q =
         db.Prepare("UPDATE users SET plausible_level = ?, plausible_since_ms = ? WHERE id = ?");
     q.Bind(1, static_cast<long long>(level.level)).Bind(2, level.sinceMs).Bind(3, userId).Run();

@@ -47,7 +47,7 @@ class SqliteStorage : public Storage {
   std::array<std::string, kContentSlots> Contents(long long userId) override;
   PlausibleLevel SaveContents(long long userId,
                               const std::vector<std::pair<int, std::string>>& documents,
-                              int claimedLevel, long long msPerLevel, long long nowMs,
+                              const LevelClaim& claimOf, long long msPerLevel, long long nowMs,
                               bool& held) override;
   PlausibleLevel Level(long long userId) override;
   AccountBalance Account(long long userId, const std::string& today) override;
@@ -82,6 +82,8 @@ class SqliteStorage : public Storage {
   DecisionOutcome DecideWithdrawal(const WithdrawalDecision& decision) override;
 
  private:
+  static std::array<std::string, kContentSlots> ReadContents(SqliteConnection& db,
+                                                             long long userId);
   // The console's withdrawals by a query of kWithdrawalSelect's columns whose one parameter is
   // the limit (a text that lives as long as the storage: statements are cached by address).
   std::vector<WithdrawalEntry> WithdrawalList(const char* sql, int limit);

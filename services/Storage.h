@@ -237,13 +237,17 @@ class Storage {
   virtual std::optional<UserProfile> FindUser(long long userId) = 0;
 
   virtual std::array<std::string, kContentSlots> Contents(long long userId) = 0;
+  // The level that documents claim once saved, from the stored ones (read with the player's
+  // level, in the same step of the save); 0 claims nothing.
+  using LevelClaim = std::function<int(const std::array<std::string, kContentSlots>& stored)>;
   // Slots are 1-based; all given documents are written together, exactly as sent. The level
-  // they claim is held to what the time since the previous document allows: a level per
-  // msPerLevel; returns the plausible level kept (and whether the claim was held back).
+  // claimOf finds (none when it is empty) is held to what the time since the previous document
+  // allows: a level per msPerLevel; returns the plausible level kept (and whether the claim was
+  // held back).
   virtual PlausibleLevel SaveContents(long long userId,
                                       const std::vector<std::pair<int, std::string>>& documents,
-                                      int claimedLevel, long long msPerLevel, long long nowMs,
-                                      bool& held) = 0;
+                                      const LevelClaim& claimOf, long long msPerLevel,
+                                      long long nowMs, bool& held) = 0;
   virtual PlausibleLevel Level(long long userId) = 0;
 
   virtual AccountBalance Account(long long userId, const std::string& today) = 0;

@@ -38,6 +38,18 @@ class WithdrawTest : public ServicesFixture {
               expectedCode);
     return answer;
   }
+
+  // On PostgreSQL: until n statements of the test's database wait for a lock.
+  bool WaitForLockWaiters(int n) {
+    pqxx::connection watcher(options_.database);
+    return WaitFor([&] {
+      return pqxx::nontransaction(watcher)
+                 .exec(
+                     "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                     "AND wait_event_type = 'Lock'")[0][0]
+                 .as<int>() == n;
+    });
+  }
 };
 
 TEST_F(WithdrawTest, DictionaryListsTheTiersInOrder) {
@@ -128,6 +140,29 @@ TEST_F(WithdrawTest, AClaimedLevelIsHeldToWhatTheClockAllows) {
   EXPECT_EQ(levelError("w5000"), "再通关190关即可提现");
 }
 
+// A save whose level changed under it (another save of the player came first) weighs its claim
+// again against the level that one left, so no two saves together raise it faster than the clock.
+TEST_F(WithdrawTest, ASaveMeetingAnothersLevelWeighsItsClaimAgain) {
+  if (options_.database.empty()) GTEST_SKIP() << "a PostgreSQL row lock";
+  auto client = SignedIn("racer");
+  const std::string id = client->Get("/user/info").Records()["invitationCode"];
+  now_ += 4;  // two levels' time since the player was made
+  pqxx::connection other(options_.database);
+  pqxx::work first(other);
+  first.exec_params("UPDATE users SET plausible_level = 5, plausible_since_ms = $1 WHERE id = $2",
+                    now_.load() * 1000, std::stoll(id));
+  std::thread save([&] {
+    EXPECT_EQ(
+        client->PostForm("/user/content/update", {{"content1", R"({"userSave":{"curLevel":7}})"}})
+            .Code(),
+        6000);
+  });
+  EXPECT_TRUE(WaitForLockWaiters(1)) << "the save waits for the row";
+  first.commit();
+  save.join();
+  EXPECT_EQ(OpenStorage()->Level(std::stoll(id)).level, 5) << "no time left for a level past 5";
+}
+
 TEST_F(WithdrawTest, RefusalsLeaveTheBalance) {
   auto client = SignedIn("poor");
   ASSERT_EQ(client->Get("/redPacket/drawAppoint", {{"amount", "1000"}}).Code(), 6000);
@@ -165,14 +200,7 @@ TEST_F(WithdrawTest, TwoWithdrawalsWithOnePassHeldBehindThePlayersRowPayOnce) {
               .Code();
     });
   }
-  pqxx::connection watcher(options_.database);
-  EXPECT_TRUE(WaitFor([&] {
-    return pqxx::nontransaction(watcher)
-               .exec(
-                   "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                   "AND wait_event_type = 'Lock'")[0][0]
-               .as<int>() == 2;
-  })) << "both withdrawals wait for the row";
+  EXPECT_TRUE(WaitForLockWaiters(2)) << "both withdrawals wait for the row";
   held.commit();
   for (auto& t : threads) t.join();
   std::sort(codes.begin(), codes.end());
