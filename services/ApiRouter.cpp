@@ -126,6 +126,7 @@ void ApiRouter::Dispatch(ApiRequest incoming, Exchange exchange) {
 void ApiRouter::Admit(std::shared_ptr<Pending> pending) {
   ApiCall& call = pending->call;
   long long ts = 0, nonce = 0;
+  std::string tokenHash;
   std::optional<ApiReply> refusal;
   // A read endpoint on a store whose reads never wait is answered here, from the snapshot its
   // checks read; the answer goes out once the replay memory has taken the request. (Reads change
@@ -135,7 +136,7 @@ void ApiRouter::Admit(std::shared_ptr<Pending> pending) {
   {
     auto group = answerHere ? storage_.GroupReads() : nullptr;
     try {
-      refusal = Authenticate(call, ts, nonce);
+      refusal = Authenticate(call, ts, nonce, tokenHash);
     } catch (const std::exception& e) {
       spdlog::error("services: {} {} failed: {}", pending->request.method, pending->request.path,
                     e.what());
@@ -147,15 +148,16 @@ void ApiRouter::Admit(std::shared_ptr<Pending> pending) {
   // The signature binds ts and nc, so one accepted (player, ts, nc) catches every replay; it is
   // kept in the store past the window, so a restart or another process refuses it too.
   storage_.RememberRequest(
-      call.userId, ts, nonce, kWindowSeconds + 1, call.now,
+      tokenHash, call.userId, ts, nonce, kWindowSeconds + 1, call.now,
       [this, pending = std::move(pending),
-       answer = std::move(answer)](std::optional<bool> fresh) mutable {
-        if (!fresh) {
+       answer = std::move(answer)](std::optional<RequestCheck> check) mutable {
+        if (!check) {
           return pending->exchange.respond(
               ApiReply::Error(ApiCode::kServerError, "服务器繁忙,请稍后再试", 500));
         }
-        if (!*fresh)
+        if (*check == RequestCheck::kReplayed)
           return pending->exchange.respond(ApiReply::Error(ApiCode::kReplayed, "重复的请求"));
+        if (*check == RequestCheck::kSignedOut) return pending->exchange.respond(SignedOut());
         if (answer) return pending->exchange.respond(std::move(*answer));
         // Off the store's writer thread, to where the endpoint's work belongs.
         auto& exchange = pending->exchange;
@@ -178,16 +180,22 @@ void ApiRouter::Run(const std::shared_ptr<Pending>& pending) {
   pending->exchange.respond(Handle(*pending));
 }
 
-std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call, long long& ts, long long& nonce) {
+ApiReply ApiRouter::SignedOut() {
+  return ApiReply::Error(ApiCode::kNotSignedIn, "登录已失效,请重新登录");
+}
+
+std::optional<ApiReply> ApiRouter::Authenticate(ApiCall& call, long long& ts, long long& nonce,
+                                                std::string& tokenHash) {
   const ApiRequest& request = call.request;
   const std::string authorization = request.Header("Authorization");
   static const std::string kBearer = "Bearer ";
   if (authorization.rfind(kBearer, 0) != 0 || authorization.size() == kBearer.size() ||
       authorization.size() > kBearer.size() + 128) {
-    return ApiReply::Error(ApiCode::kNotSignedIn, "登录已失效,请重新登录");
+    return SignedOut();
   }
-  auto session = storage_.FindSession(Crypto::Sha256Hex(authorization.substr(kBearer.size())));
-  if (!session) return ApiReply::Error(ApiCode::kNotSignedIn, "登录已失效,请重新登录");
+  tokenHash = Crypto::Sha256Hex(authorization.substr(kBearer.size()));
+  auto session = storage_.FindSession(tokenHash);
+  if (!session) return SignedOut();
 
   const std::string tsText = request.Header("ts");
   const std::string nonceText = request.Header("nc");

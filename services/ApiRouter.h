@@ -67,8 +67,11 @@ class ApiRouter {
 
   // Checks a signed request and has the store remember it, then runs it where its work belongs.
   void Admit(std::shared_ptr<Pending> pending);
-  // The checks of a signed request that need no write; its (player, ts, nc) when it passes.
-  std::optional<ApiReply> Authenticate(ApiCall& call, long long& ts, long long& nonce);
+  // The checks of a signed request that need no write; when it passes (nullopt), its (ts, nc)
+  // and the hash of the token it came with.
+  std::optional<ApiReply> Authenticate(ApiCall& call, long long& ts, long long& nonce,
+                                       std::string& tokenHash);
+  static ApiReply SignedOut();  // the answer to a token that is no session
   // Runs the endpoint here: its reply, or an error envelope for a failure.
   static ApiReply Handle(Pending& pending);
   // Runs the endpoint here and answers.

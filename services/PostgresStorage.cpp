@@ -153,18 +153,30 @@ std::string RollAndPay(const std::string& today, const std::string& coins,
          ", coin_total = coin_total + " + coins + "::BIGINT, packets_granted = packets_granted + 1";
 }
 
+// What expired, deleted a few times a minute. Not prepared: a plan made once for any cut-off
+// reads the whole table, where one made for the cut-off reads the few pages past it.
+constexpr const char* kReplayExpire = "DELETE FROM replay_entries WHERE ts < $1";
+constexpr const char* kOnceExpire = "DELETE FROM used_once WHERE expires_at < $1";
+constexpr const char* kImpressionExpire = "DELETE FROM ad_impressions WHERE served_at_ms < $1";
+
 // Every statement, prepared on each connection under its name.
 const std::unordered_map<std::string, std::string>& Statements() {
   static const std::unordered_map<std::string, std::string> statements = {
+      // The requests of a batch whose token is still the player's session are inserted; the
+      // rows returned are the new ones (true) and those of a replaced session (false).
       {"replay_insert",
-       "INSERT INTO replay_entries(ts, user_id, nonce) "
-       "SELECT * FROM unnest($1::BIGINT[], $2::BIGINT[], $3::BIGINT[]) "
-       "ON CONFLICT DO NOTHING RETURNING ts, user_id, nonce"},
-      {"replay_expire", "DELETE FROM replay_entries WHERE ts < $1"},
+       "WITH request AS (SELECT * FROM unnest($1::BIGINT[], $2::BIGINT[], $3::BIGINT[], "
+       "$4::TEXT[]) AS r(ts, user_id, nonce, token_hash)), "
+       "signed AS (SELECT r.ts, r.user_id, r.nonce FROM request r "
+       "JOIN sessions s ON s.user_id = r.user_id AND s.token_hash = r.token_hash), "
+       "added AS (INSERT INTO replay_entries(ts, user_id, nonce) SELECT * FROM signed "
+       "ON CONFLICT DO NOTHING RETURNING ts, user_id, nonce) "
+       "SELECT ts, user_id, nonce, TRUE FROM added UNION ALL "
+       "SELECT r.ts, r.user_id, r.nonce, FALSE FROM request r LEFT JOIN sessions s "
+       "ON s.user_id = r.user_id AND s.token_hash = r.token_hash WHERE s.user_id IS NULL"},
       {"replay_count", "SELECT COUNT(*) FROM replay_entries"},
       {"once_spend",
        "INSERT INTO used_once(kind, id, expires_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"},
-      {"once_expire", "DELETE FROM used_once WHERE expires_at < $1"},
       {"wechat_insert",
        "INSERT INTO wechat_accounts(account, secret_hash, created_at) VALUES ($1, $2, $3) "
        "ON CONFLICT DO NOTHING"},
@@ -177,7 +189,6 @@ const std::unordered_map<std::string, std::string>& Statements() {
        "UPDATE ad_impressions SET completed = 1 "
        "WHERE id = $1 AND completed = 0 AND served_at_ms <= $2 "
        "RETURNING ad_unit, ecpm, served_at_ms"},
-      {"impression_expire", "DELETE FROM ad_impressions WHERE served_at_ms < $1"},
       {"user_by_open_id", "SELECT id FROM users WHERE open_id = $1"},
       {"user_insert",
        "INSERT INTO users(open_id, nickname, device_id, created_at, plausible_since_ms) "
@@ -432,6 +443,14 @@ std::unique_ptr<pqxx::connection> PostgresStorage::Connect(const Pool& pool) {
     auto c = std::make_unique<pqxx::connection>(address_);
     for (const auto& [name, sql] : Statements()) c->prepare(name, sql);
     if (pool.flushLater) pqxx::nontransaction(*c).exec("SET synchronous_commit TO off");
+    // Each prepared statement planned once for the connection: every one looks rows up by key,
+    // and PostgreSQL would otherwise plan a statement with array parameters or data-modifying
+    // parts anew at every run (a good part of the database's time under load). An engine
+    // without the setting refuses it and plans as it does.
+    try {
+      pqxx::nontransaction(*c).exec("SET plan_cache_mode TO force_generic_plan");
+    } catch (const pqxx::sql_error&) {
+    }
     return c;
   } catch (const pqxx::broken_connection& e) {
     // libpq's reason names the host and port, never the password.
@@ -500,9 +519,10 @@ PostgresStorage::PostgresStorage(const std::string& address) : address_(address)
   replayPool_.flushLater = true;
   Migrate();
   replayWriter_ = std::make_unique<ReplayBatcher>(
-      kReplayWriters,
-      [this](const std::vector<ReplayBatcher::Entry>& batch,
-             std::vector<std::optional<bool>>& fresh) { WriteReplayEntries(batch, fresh); });
+      kReplayWriters, [this](const std::vector<ReplayBatcher::Entry>& batch,
+                             std::vector<std::optional<RequestCheck>>& checks) {
+        WriteReplayEntries(batch, checks);
+      });
 }
 
 PostgresStorage::~PostgresStorage() {
@@ -542,17 +562,19 @@ void PostgresStorage::Migrate() {
   }
 }
 
-void PostgresStorage::RememberRequest(long long userId, long long timestamp, long long nonce,
-                                      long long keepSeconds, long long now,
-                                      std::function<void(std::optional<bool>)> done) {
-  replayWriter_->Add({userId, timestamp, nonce, keepSeconds, now, std::move(done)});
+void PostgresStorage::RememberRequest(const std::string& tokenHash, long long userId,
+                                      long long timestamp, long long nonce, long long keepSeconds,
+                                      long long now,
+                                      std::function<void(std::optional<RequestCheck>)> done) {
+  replayWriter_->Add({tokenHash, userId, timestamp, nonce, keepSeconds, now, std::move(done)});
 }
 
 void PostgresStorage::WriteReplayEntries(const std::vector<ReplayBatcher::Entry>& batch,
-                                         std::vector<std::optional<bool>>& fresh) {
+                                         std::vector<std::optional<RequestCheck>>& checks) {
   // Each distinct request once; a second copy in the same batch is a replay of the first.
   std::unordered_map<std::string, std::size_t> first;
   std::vector<long long> ts, users, nonces;
+  std::vector<std::string> tokens;
   auto key = [](long long t, long long u, long long n) {
     return std::to_string(t) + ':' + std::to_string(u) + ':' + std::to_string(n);
   };
@@ -562,28 +584,39 @@ void PostgresStorage::WriteReplayEntries(const std::vector<ReplayBatcher::Entry>
       ts.push_back(e.timestamp);
       users.push_back(e.userId);
       nonces.push_back(e.nonce);
+      tokens.push_back(e.tokenHash);
     }
   }
-  for (auto& f : fresh) f = false;
+  for (auto& c : checks) c = RequestCheck::kReplayed;
   Clean(batch.back().now, batch.back().now - batch.back().keepSeconds);
   // One statement on its own, committed (seen by every process) before the requests go on. It
   // does not wait for the disk: a request that writes commits its own change after this and
   // waits, which takes the entry to disk with it before the reply; a read's entry gets there
   // within the database's WAL writer delay (0.2 s), and only a crash of the database server in
   // that moment could let a captured read be answered again, which changes nothing. Not sent
-  // again when the connection is cut under it: it may have landed.
+  // again when the connection is cut under it: it may have landed. The sessions are checked in
+  // the same statement: FindSession answers from memory, and a token replaced since (by a
+  // sign-in on any process) ends here.
+  std::vector<std::string> signedOut;
   With<pqxx::nontransaction>(
       [&](pqxx::nontransaction& tx) {
-        auto rows =
-            tx.exec_prepared("replay_insert", ArrayText(ts), ArrayText(users), ArrayText(nonces));
+        auto rows = tx.exec_prepared("replay_insert", ArrayText(ts), ArrayText(users),
+                                     ArrayText(nonces), ArrayText(tokens));
         for (const auto& row : rows) {
           auto found = first.find(
               key(row[0].as<long long>(), row[1].as<long long>(), row[2].as<long long>()));
-          if (found != first.end()) fresh[found->second] = true;
+          if (found == first.end()) continue;
+          const bool added = row[3].as<bool>();
+          checks[found->second] = added ? RequestCheck::kFresh : RequestCheck::kSignedOut;
+          if (!added) signedOut.push_back(batch[found->second].tokenHash);
         }
         return 0;
       },
       false, replayPool_);
+  if (!signedOut.empty()) {
+    std::lock_guard lock(sessions_.mutex);
+    for (const auto& token : signedOut) sessions_.known.erase(token);
+  }
 }
 
 void PostgresStorage::Clean(long long now, long long replayCutoff) {
@@ -591,12 +624,12 @@ void PostgresStorage::Clean(long long now, long long replayCutoff) {
   // One writer of this process a second; the others go on with their batches.
   if (now == cleaned || !cleanedAt_.compare_exchange_strong(cleaned, now)) return;
   try {
-    Read([&](pqxx::nontransaction& tx) { return tx.exec_prepared("replay_expire", replayCutoff); });
+    Read([&](pqxx::nontransaction& tx) { return tx.exec_params(kReplayExpire, replayCutoff); });
     if (now - sweptAt_.load() >= kSweepSeconds) {
       sweptAt_ = now;
       Read([&](pqxx::nontransaction& tx) {
-        tx.exec_prepared("once_expire", now);
-        return tx.exec_prepared("impression_expire", now * 1000 - kImpressionKeepMs);
+        tx.exec_params(kOnceExpire, now);
+        return tx.exec_params(kImpressionExpire, now * 1000 - kImpressionKeepMs);
       });
     }
   } catch (const std::exception& e) {
@@ -715,11 +748,25 @@ SignInOutcome PostgresStorage::BindWechat(long long userId, const WechatIdentity
 }
 
 std::optional<Session> PostgresStorage::FindSession(const std::string& tokenHash) {
-  return Read([&](pqxx::nontransaction& tx) -> std::optional<Session> {
+  {
+    std::lock_guard lock(sessions_.mutex);
+    auto known = sessions_.known.find(tokenHash);
+    if (known != sessions_.known.end()) return known->second;
+  }
+  auto session = Read([&](pqxx::nontransaction& tx) -> std::optional<Session> {
     auto r = tx.exec_prepared("session_find", tokenHash);
     if (r.empty()) return std::nullopt;
     return Session{r[0][0].as<long long>(), r[0][1].as<std::string>()};
   });
+  if (session) Remember(tokenHash, *session);
+  return session;
+}
+
+void PostgresStorage::Remember(const std::string& tokenHash, const Session& session) {
+  std::lock_guard lock(sessions_.mutex);
+  // Bounded: when full, it starts over, and the sessions in use are read again.
+  if (sessions_.known.size() >= kKnownSessions) sessions_.known.clear();
+  sessions_.known.insert_or_assign(tokenHash, session);
 }
 
 std::optional<UserProfile> PostgresStorage::FindUser(long long userId) {

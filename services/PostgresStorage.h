@@ -12,6 +12,7 @@
 #include <pqxx/transaction_base>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "services/ReplayBatcher.h"
@@ -35,6 +36,8 @@ class PostgresStorage : public Storage {
   static constexpr int kSchemaVersion = 4;
   // Writers of the replay entries: while one waits for its commit, the next batch gathers.
   static constexpr int kReplayWriters = 4;
+  // Sessions FindSession keeps in memory at most (some 150 bytes each).
+  static constexpr std::size_t kKnownSessions = 100000;
 
   // Connects and brings the schema up to date (several processes may start at once); throws
   // PostgresError. The address is a libpq one ("postgresql://user@host:port/db?...").
@@ -42,9 +45,9 @@ class PostgresStorage : public Storage {
   ~PostgresStorage() override;
 
   bool ReadsWait() const override { return true; }
-  void RememberRequest(long long userId, long long timestamp, long long nonce,
-                       long long keepSeconds, long long now,
-                       std::function<void(std::optional<bool>)> done) override;
+  void RememberRequest(const std::string& tokenHash, long long userId, long long timestamp,
+                       long long nonce, long long keepSeconds, long long now,
+                       std::function<void(std::optional<RequestCheck>)> done) override;
   long long RememberedRequests() override;
   WechatAuthorization AuthorizeWechat(const std::string& account, const std::string& secretHash,
                                       const std::string& newSecretHash, long long now) override;
@@ -144,7 +147,7 @@ class PostgresStorage : public Storage {
   template <typename Body>
   auto Transact(Body body);
   void WriteReplayEntries(const std::vector<ReplayBatcher::Entry>& batch,
-                          std::vector<std::optional<bool>>& fresh);
+                          std::vector<std::optional<RequestCheck>>& checks);
   // Deletes the replay entries past the window, once a second, and what else expired, once a
   // minute.
   void Clean(long long now, long long replayCutoff);
@@ -157,7 +160,17 @@ class PostgresStorage : public Storage {
   static bool InstallSession(pqxx::transaction_base& tx, long long userId,
                              const NewSession& session, long long codeIssuedAt, long long now);
 
+  // The sessions found so far, by token hash. Each request's replay entry is written only while
+  // its token is still the player's session (WriteReplayEntries), so a session replaced on
+  // another process ends there; one found replaced is forgotten.
+  struct KnownSessions {
+    std::mutex mutex;
+    std::unordered_map<std::string, Session> known;
+  };
+  void Remember(const std::string& tokenHash, const Session& session);
+
   std::string address_;
+  KnownSessions sessions_;
   Pool pool_;
   Pool replayPool_;
   std::atomic<long long> cleanedAt_{0};  // the server second of the last cleaning

@@ -31,7 +31,7 @@ void ReplayBatcher::Add(Entry entry) {
 
 void ReplayBatcher::Run() {
   std::vector<Entry> batch;
-  std::vector<std::optional<bool>> fresh;
+  std::vector<std::optional<RequestCheck>> checks;
   while (true) {
     {
       std::unique_lock lock(mutex_);
@@ -43,13 +43,13 @@ void ReplayBatcher::Run() {
       if (queue_.empty()) return;
       batch.swap(queue_);
     }
-    fresh.assign(batch.size(), std::nullopt);
+    checks.assign(batch.size(), std::nullopt);
     try {
-      write_(batch, fresh);
+      write_(batch, checks);
     } catch (const std::exception&) {
-      fresh.assign(batch.size(), std::nullopt);
+      checks.assign(batch.size(), std::nullopt);
     }
-    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(fresh[i]);
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(checks[i]);
     batch.clear();
   }
 }

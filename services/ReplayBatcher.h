@@ -8,25 +8,29 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "services/Storage.h"
 
 namespace services {
 
 class ReplayBatcher {
  public:
   struct Entry {
+    std::string tokenHash;  // of the session the request was signed with
     long long userId = 0;
     long long timestamp = 0;
     long long nonce = 0;
     long long keepSeconds = 0;
     long long now = 0;
-    std::function<void(std::optional<bool> fresh)> done;
+    std::function<void(std::optional<RequestCheck>)> done;
   };
-  // Decides a batch: fresh[i] true when entry i is new, false for a replay, nullopt when the
-  // store failed. A write that throws fails its whole batch.
-  using Write =
-      std::function<void(const std::vector<Entry>& batch, std::vector<std::optional<bool>>& fresh)>;
+  // Decides a batch: checks[i] is what entry i is, nullopt when the store failed. A write that
+  // throws fails its whole batch.
+  using Write = std::function<void(const std::vector<Entry>& batch,
+                                   std::vector<std::optional<RequestCheck>>& checks)>;
 
   ReplayBatcher(int threads, Write write);
   ~ReplayBatcher();  // writes and answers what is queued, then stops

@@ -294,9 +294,11 @@ SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
   Migrate();
   // Two writers: the transactions take turns on the write lock, which also guards the memory,
   // while the one that just committed hands its answers back.
-  replayWriter_ = std::make_unique<ReplayBatcher>(
-      2, [this](const std::vector<ReplayBatcher::Entry>& batch,
-                std::vector<std::optional<bool>>& fresh) { WriteReplayEntries(batch, fresh); });
+  replayWriter_ =
+      std::make_unique<ReplayBatcher>(2, [this](const std::vector<ReplayBatcher::Entry>& batch,
+                                                std::vector<std::optional<RequestCheck>>& checks) {
+        WriteReplayEntries(batch, checks);
+      });
   checkpointer_ = std::thread([this] { Checkpoint(); });
 }
 
@@ -423,10 +425,12 @@ bool SqliteStorage::InstallSession(long long userId, const NewSession& session,
   return writer_->Changes() == 1;
 }
 
-void SqliteStorage::RememberRequest(long long userId, long long timestamp, long long nonce,
-                                    long long keepSeconds, long long now,
-                                    std::function<void(std::optional<bool>)> done) {
-  replayWriter_->Add({userId, timestamp, nonce, keepSeconds, now, std::move(done)});
+void SqliteStorage::RememberRequest(const std::string& tokenHash, long long userId,
+                                    long long timestamp, long long nonce, long long keepSeconds,
+                                    long long now,
+                                    std::function<void(std::optional<RequestCheck>)> done) {
+  // FindSession read the session from the file: the token is the player's.
+  replayWriter_->Add({tokenHash, userId, timestamp, nonce, keepSeconds, now, std::move(done)});
 }
 
 void SqliteStorage::CatchUpReplayLog(long long cutoff) {
@@ -442,7 +446,7 @@ void SqliteStorage::CatchUpReplayLog(long long cutoff) {
 }
 
 void SqliteStorage::WriteReplayEntries(const std::vector<ReplayBatcher::Entry>& batch,
-                                       std::vector<std::optional<bool>>& fresh) {
+                                       std::vector<std::optional<RequestCheck>>& checks) {
   try {
     std::lock_guard lock(writeMutex_);
     SqliteConnection& db = *writer_;
@@ -456,8 +460,9 @@ void SqliteStorage::WriteReplayEntries(const std::vector<ReplayBatcher::Entry>& 
     long long newest = 0;
     for (std::size_t i = 0; i < batch.size(); ++i) {
       const ReplayBatcher::Entry& e = batch[i];
-      fresh[i] = replayMemory_.Insert(e.timestamp, e.userId, e.nonce);
-      if (*fresh[i]) {
+      const bool fresh = replayMemory_.Insert(e.timestamp, e.userId, e.nonce);
+      checks[i] = fresh ? RequestCheck::kFresh : RequestCheck::kReplayed;
+      if (fresh) {
         AppendReplayEntry(entries, e.timestamp, e.userId, e.nonce);
         newest = std::max(newest, e.timestamp);
       }

@@ -26,9 +26,9 @@ class SqliteStorage : public Storage {
   explicit SqliteStorage(const std::string& path);
   ~SqliteStorage() override;
 
-  void RememberRequest(long long userId, long long timestamp, long long nonce,
-                       long long keepSeconds, long long now,
-                       std::function<void(std::optional<bool>)> done) override;
+  void RememberRequest(const std::string& tokenHash, long long userId, long long timestamp,
+                       long long nonce, long long keepSeconds, long long now,
+                       std::function<void(std::optional<RequestCheck>)> done) override;
   long long RememberedRequests() override;
   std::unique_ptr<ReadGroup> GroupReads() override;
   WechatAuthorization AuthorizeWechat(const std::string& account, const std::string& secretHash,
@@ -112,7 +112,7 @@ class SqliteStorage : public Storage {
   // On a replay writer's thread: answers a batch from the memory and appends its new entries
   // to the log, in one transaction.
   void WriteReplayEntries(const std::vector<ReplayBatcher::Entry>& batch,
-                          std::vector<std::optional<bool>>& fresh);
+                          std::vector<std::optional<RequestCheck>>& checks);
   // Reads into the memory the log rows written since the last look (by this process or others).
   void CatchUpReplayLog(long long cutoff);
   // The checkpointer's thread: moves the write-ahead log into the database now and then.

@@ -51,6 +51,9 @@ struct PacketGrant {
 };
 
 enum class SignInOutcome { kOk, kCodeUsed, kOpenIdTaken, kSuperseded };
+// What the replay memory says of a signed request: new, accepted before, or signed with a session
+// that is no longer the player's (only a store whose FindSession answers from memory finds it).
+enum class RequestCheck { kFresh, kReplayed, kSignedOut };
 enum class WechatAuthorization { kNewAccount, kKnownAccount, kWrongSecret };
 enum class ImpressionOutcome { kCompleted, kUnknown, kTooEarly, kAlreadyCompleted };
 
@@ -202,13 +205,16 @@ class Storage {
   };
   virtual std::unique_ptr<ReadGroup> GroupReads() { return nullptr; }
 
-  // Remembers an accepted signed request while its timestamp is less than keepSeconds old, and
-  // calls done (on a thread of the store's own) with true when it is new, false when it was
-  // accepted before (a replay); a failing store answers nullopt. Older entries are cleaned as it
-  // goes. Requests from many connections share one write, so the store keeps up with the front.
-  virtual void RememberRequest(long long userId, long long timestamp, long long nonce,
-                               long long keepSeconds, long long now,
-                               std::function<void(std::optional<bool> fresh)> done) = 0;
+  // Remembers an accepted signed request (made with the session of tokenHash) while its
+  // timestamp is less than keepSeconds old, and calls done (on a thread of the store's own) with
+  // kFresh when it is new, kReplayed when it was accepted before; a store whose FindSession may
+  // answer from memory remembers it only while tokenHash is still the player's session, and
+  // answers kSignedOut otherwise. A failing store answers nullopt. Older entries are cleaned as
+  // it goes. Requests from many connections share one write, so the store keeps up with the
+  // front.
+  virtual void RememberRequest(const std::string& tokenHash, long long userId, long long timestamp,
+                               long long nonce, long long keepSeconds, long long now,
+                               std::function<void(std::optional<RequestCheck>)> done) = 0;
   // How many accepted requests the replay memory keeps in the database (tests, monitoring).
   virtual long long RememberedRequests() = 0;
 
@@ -233,6 +239,8 @@ class Storage {
   virtual SignInOutcome BindWechat(long long userId, const WechatIdentity& identity,
                                    long long codeExpiresAt, const NewSession& session,
                                    long long now) = 0;
+  // The session of a token (by its hash). It may come from the store's memory and be one that was
+  // replaced since: RememberRequest then tells.
   virtual std::optional<Session> FindSession(const std::string& tokenHash) = 0;
   virtual std::optional<UserProfile> FindUser(long long userId) = 0;
 

@@ -89,6 +89,22 @@ TEST_F(MultiProcessTest, ARequestAcceptedByOneProcessIsAReplayOnTheOther) {
   EXPECT_EQ(owner->Get("/account/info").Records()["coinTotal"], 800);
 }
 
+// A process that served a token knows its session; a login on the other process still ends the
+// old token there, and what it sent changes nothing.
+TEST_F(MultiProcessTest, ALoginOnOneProcessEndsTheOldTokenOnTheOther) {
+  auto a = StartProcess();
+  auto b = StartProcess();
+  ASSERT_TRUE(a->Started() && b->Started());
+  auto first = NewClientOf(a->BaseUrl());
+  ASSERT_EQ(first->Login(Code("switcher")).Code(), 6000);
+  ASSERT_EQ(first->Get("/account/info").Code(), 6000);
+  auto second = NewClientOf(b->BaseUrl());
+  ASSERT_EQ(second->Login(Code("switcher")).Code(), 6000);
+  EXPECT_EQ(first->Get("/redPacket/drawAppoint", {{"amount", "1000"}}).Code(), 4001);
+  EXPECT_EQ(As(*second, *a)->Get("/account/info").Records()["coinTotal"], 0);
+  EXPECT_EQ(first->Get("/account/info").Code(), 4001) << "and every request after it";
+}
+
 TEST_F(MultiProcessTest, RacingWithdrawalsOnTwoProcessesNeverGoBelowZero) {
   auto a = StartProcess();
   auto b = StartProcess();

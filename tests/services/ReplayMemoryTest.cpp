@@ -46,12 +46,12 @@ class ReplayLogTest : public ::testing::Test {
 
   // Whether the store takes (player, ts, nonce) as a new request.
   static bool Fresh(services::Storage& storage, long long ts, long long nonce, long long now) {
-    std::promise<std::optional<bool>> answer;
-    storage.RememberRequest(100001, ts, nonce, 301, now,
-                            [&](std::optional<bool> fresh) { answer.set_value(fresh); });
-    auto fresh = answer.get_future().get();
-    EXPECT_TRUE(fresh.has_value()) << "the store failed";
-    return fresh.value_or(false);
+    std::promise<std::optional<services::RequestCheck>> answer;
+    storage.RememberRequest("", 100001, ts, nonce, 301, now,
+                            [&](auto check) { answer.set_value(check); });
+    auto check = answer.get_future().get();
+    EXPECT_TRUE(check.has_value()) << "the store failed";
+    return check == services::RequestCheck::kFresh;
   }
 
   std::filesystem::path dir_;
