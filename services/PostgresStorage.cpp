@@ -270,13 +270,14 @@ const std::unordered_map<std::string, std::string>& Statements() {
        "pass_key = CASE WHEN o.passed THEN $5 ELSE c.pass_key END, "
        "passed_at = CASE WHEN o.passed THEN $6 ELSE c.passed_at END "
        "FROM open o WHERE c.user_id = o.user_id RETURNING o.passed"},
-      // What a withdrawal checks, read once the player's row is locked (user_lock).
+      // What a withdrawal checks, read once the player's row is locked (user_lock); the tier's
+      // withdrawals are counted only when it has a limit ($4).
       {"withdraw_check",
        "SELECT u.coin_total, "
-       "(SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id AND w.tier_code = $2 "
-       "AND w.state <> 2), "
-       "(SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id AND w.tier_code = $2 "
-       "AND w.day = $3 AND w.state <> 2), c.pass_key, c.passed_at "
+       "CASE WHEN $4 THEN (SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id "
+       "AND w.tier_code = $2 AND w.state <> 2) ELSE 0 END, "
+       "CASE WHEN $4 THEN (SELECT COUNT(*) FROM withdrawals w WHERE w.user_id = u.id "
+       "AND w.tier_code = $2 AND w.day = $3 AND w.state <> 2) ELSE 0 END, c.pass_key, c.passed_at "
        "FROM users u LEFT JOIN captcha c ON c.user_id = u.id WHERE u.id = $1"},
       // The debit (never below zero), the withdrawal, the captcha pass spent and the ledger.
       {"withdraw_make",
@@ -907,7 +908,8 @@ WithdrawOutcome PostgresStorage::Withdraw(const WithdrawOrder& order) {
     // of its own: one that waits for the lock reads the other tables as they were before the
     // wait, and would miss what the withdrawal it waited for wrote.
     if (tx.exec_prepared("user_lock", order.userId).empty()) return WithdrawOutcome::kNotEnough;
-    auto r = tx.exec_prepared("withdraw_check", order.userId, order.tierCode, order.today);
+    auto r = tx.exec_prepared("withdraw_check", order.userId, order.tierCode, order.today,
+                              order.dayLimit > 0 || order.lifeLimit > 0);
     if (r.empty()) return WithdrawOutcome::kNotEnough;
     const auto& row = r[0];
     if (order.lifeLimit > 0 && row[1].as<long long>() >= order.lifeLimit) {
