@@ -70,17 +70,6 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 ulimit -n "$(ulimit -Hn)"
 
-database=""
-cluster_mode=""
-case "${RP_CLUSTER_FAST:-}" in
-  "") ;;
-  async) cluster_mode=--async-commit ;;
-  *) cluster_mode=--fast ;;
-esac
-if [ "$sqlite" -eq 0 ]; then
-  database="$("$root/services/deploy/postgres_cluster.sh" start "$work/postgres" $cluster_mode)"
-fi
-
 # The cores: K per process from the top, the rest for everything else.
 ncpu=$(nproc)
 if [ "$cpus" -gt 0 ] && [ $((cpus * processes)) -ge "$ncpu" ]; then
@@ -101,6 +90,19 @@ others() {
   [ "$cpus" -eq 0 ] || exec taskset -c "0-$((ncpu - 1 - processes * cpus))" "$@"
   exec "$@"
 }
+
+# The database's server and every backend it starts run on the others' cores too: left to float,
+# they would take turns on the processes' own cores.
+database=""
+cluster_mode=""
+case "${RP_CLUSTER_FAST:-}" in
+  "") ;;
+  async) cluster_mode=--async-commit ;;
+  *) cluster_mode=--fast ;;
+esac
+if [ "$sqlite" -eq 0 ]; then
+  database="$(others "$root/services/deploy/postgres_cluster.sh" start "$work/postgres" $cluster_mode)"
+fi
 
 settings_option=()
 [ -z "$settings" ] || settings_option=(--settings "$settings")
