@@ -72,9 +72,12 @@ struct Reply {
   json envelope;
   http::fields headers;
   int Code() const { return envelope.is_object() ? envelope.value("code", 0) : 0; }
+  // The records, an empty object when there are none (a failed request, a null record).
   const json& Records() const {
-    static const json kNull;
-    return envelope.is_object() && envelope.contains("records") ? envelope["records"] : kNull;
+    static const json kNone = json::object();
+    return envelope.is_object() && envelope.contains("records") && envelope["records"].is_object()
+               ? envelope["records"]
+               : kNone;
   }
 };
 

@@ -128,26 +128,32 @@ write_haproxy_config() {
 global
   maxconn 8000
 defaults
-  mode http
-  option http-keep-alive
+  # Connections are balanced, not requests: each client's keep-alive connection stays with the
+  # process it reached, and haproxy passes its bytes on without parsing the requests (under the
+  # players' load it took a third more CPU in HTTP mode, on the cores it shares with the database
+  # and the players). The processes keep their own HTTP time-outs.
+  mode tcp
+  # A connection a process refuses (it ended, and is not marked down yet) goes to another.
+  option redispatch
+  retries 2
   timeout connect 5s
   timeout client 65s
   timeout server 65s
-  timeout http-keep-alive 60s
-  timeout http-request 10s
 frontend rollpaint
   bind 127.0.0.1:$balancer_port
   maxconn 8000
   default_backend services
 backend services
   balance leastconn
-  # A process that stops answering leaves the rotation after two failed checks a second apart.
+  # A process that stops answering leaves the rotation after two failed checks a second apart;
+  # its connections are closed then, and their clients connect again to another.
   option httpchk GET /zh_android/update.json
   http-check expect status 200
 CONF
   local i=0
   for url in "${urls[@]}"; do
-    echo "  server s$i ${url#http://} check inter 1s fall 2 rise 1" >> "$work/haproxy.cfg"
+    echo "  server s$i ${url#http://} check inter 1s fall 2 rise 1 on-marked-down shutdown-sessions" \
+      >> "$work/haproxy.cfg"
     i=$((i + 1))
   done
 }
