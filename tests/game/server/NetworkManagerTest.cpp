@@ -666,7 +666,9 @@ TEST_F(NetworkManagerTest, APlayersRequestThatCannotReachTheServerSaysSo) {
     c.send(*net);
     EXPECT_TRUE(StepUntil([&] { return hint->topTxt == NetworkManager::kNetworkHint; }));
   }
-  // The server answers and refuses: no network toast.
+  // The server answers and refuses: no network toast. (Requests of the cases above still out
+  // are let finish first: their toasts are theirs.)
+  ASSERT_TRUE(Settle());
   server->Answer("/account/yesterdayCoin/take", 4001, nullptr);
   hint->topTxt.clear();
   net->GetPiggyBankCoin();
