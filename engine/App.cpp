@@ -128,13 +128,17 @@ Object* App::Find(const std::string& name) const {
   return FindActive(*root_, name);
 }
 
+bool App::InsideDestroyed(const Object& obj) {
+  for (const Object* p = obj.parent_; p; p = p->parent_)
+    if (p->destroyed_) return true;
+  return false;
+}
+
 void App::Destroy(Object* obj) {
   if (!obj || obj == root_.get() || obj->destroyed_) return;
   obj->destroyed_ = true;
   // One inside an object destroyed already goes with it (and may be gone before a later batch).
-  bool inside = false;
-  for (const Object* p = obj->parent_; p && !inside; p = p->parent_) inside = p->destroyed_;
-  if (!inside) doomed_.push_back(obj);
+  if (!InsideDestroyed(*obj)) doomed_.push_back(obj);
   // The object stays in the scene until the end of the frame, but its routines end now.
   std::function<void(Object&)> stop = [&](Object& o) {
     for (auto& c : o.components_) routines_.StopAll(c.get());
@@ -214,11 +218,7 @@ void App::RemoveDestroyed() {
     std::vector<Object*> batch;
     batch.swap(doomed_);
     // An object below another one of the batch goes with it.
-    std::erase_if(batch, [](const Object* o) {
-      for (const Object* p = o->parent_; p; p = p->parent_)
-        if (p->destroyed_) return true;
-      return false;
-    });
+    std::erase_if(batch, [](const Object* o) { return InsideDestroyed(*o); });
     for (Object* o : batch) {
       o->CallOnDestroy();
       o->parent_->Detach(o);

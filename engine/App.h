@@ -55,8 +55,8 @@ class App {
   // Marks an object (and its children) for removal at the end of this frame.
   void Destroy(Object* obj);
 
-  // One frame: messages, input, fixed steps, Start/Update, routines, tweens, removals, then the
-  // calls asked for the frame's end.
+  // One frame: messages, input, fixed steps, Start/Update, routines, tweens, the calls asked for
+  // the frame's end, removals.
   void Step(float dt);
   // Runs fn once at the end of this frame (at once outside a frame): for work that a frame may
   // ask for many times and needs once, such as sending a changed record.
@@ -147,6 +147,8 @@ class App {
   void RunStarts(Object& obj);
   void RunUpdates(Object& obj, bool fixed);
   void RemoveDestroyed();
+  // Whether an object's parent, or one above it, is destroyed.
+  static bool InsideDestroyed(const Object& obj);
   void TearDownObject(Object& obj);
 
   std::unique_ptr<Object> root_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/App.h"
@@ -137,14 +138,13 @@ TEST_F(SceneTest, ObjectsDestroyedInsideADestroyedOneGoWithItOnce) {
 TEST_F(SceneTest, CallsAskedForTheEndOfTheFrameRunThereOnceOrAtOnceOutsideAFrame) {
   struct Saver : engine::Component {
     std::vector<std::string>* log = nullptr;
-    int asks = 0;
+    bool asked = false;
     void Update() override {
-      for (int i = 0; i < 3; ++i)
-        if (asks++ == 0)
-          GetApp().AtEndOfFrame([this] {
-            log->push_back("sent");
-            GetApp().AtEndOfFrame([this] { log->push_back("after it"); });
-          });
+      if (!std::exchange(asked, true))
+        GetApp().AtEndOfFrame([this] {
+          log->push_back("sent");
+          GetApp().AtEndOfFrame([this] { log->push_back("after it"); });
+        });
       log->push_back("update");
     }
   };
